@@ -1,0 +1,98 @@
+// The "Editor" window: the image document, its view and the editor's menus and tool buttons.
+//
+// The class is large because the original program keeps the whole document in the editor. Its
+// members are grouped by topic below; each topic's code lives in its own source file.
+#pragma once
+
+#include <QString>
+
+#include "document/editor_document.h"
+#include "platform/form.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QSlider;
+class QToolButton;
+
+class TForm11 : public Form, public EditorDocument {
+    Q_OBJECT
+public:
+    TForm11();
+    void FormCreate() override;
+
+    // ---- Document and channel modes -------------------------------------------------------
+    // Allocates LayerPlane as (width + 10) × (height + 10), keeping the samples that fit.
+    void SetArraySize(std::int32_t width, std::int32_t height);
+    // Switches menus and tool buttons to colour mode / single-channel mode.
+    void Lock1();
+    void UnLock1();
+
+    // ---- Display ----------------------------------------------------------------------------
+    // Commits LayerPlane (when CommitOnDraw) and redraws view, overview and selection outline.
+    void drawimage();
+    // Refreshes the palette links of the view.
+    void LinkColors();
+
+    // ---- Controls ---------------------------------------------------------------------------
+    // Progress of the running operation, 0..100.
+    QProgressBar* Gauge1 = nullptr;
+    // The Info list (FITS header cards, notes of readers and scripts).
+    QListWidget* ListBox1 = nullptr;
+    // The Layers list.
+    QListWidget* ListBox2 = nullptr;
+    // Zoom slider, 1..40 (10 = 1:1).
+    QSlider* TrackBar1 = nullptr;
+    // "undo": take an undo snapshot at every committing redraw.
+    QCheckBox* CheckBox2 = nullptr;
+    // Background pattern of the view.
+    QComboBox* ComboBox1 = nullptr;
+    // The view and the overview.
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    // Info labels: width, height, data quantity, BMP size.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+
+    // Menus whose state follows the editing mode.
+    QAction* Freerotate1 = nullptr;
+    QAction* Dividebyflat1 = nullptr;
+    QAction* Removeoverburns1 = nullptr;
+    QAction* Removedarkframe1 = nullptr;
+    QAction* Filters1 = nullptr;
+    QAction* MixWith1 = nullptr;
+    QAction* Grayscale1 = nullptr;
+    QAction* BiColor1 = nullptr;
+    QAction* Isoluminance1 = nullptr;
+    QAction* Mapstyle1 = nullptr;
+    QAction* Addlogo1 = nullptr;
+    QAction* Effects1 = nullptr;
+    QAction* RGBfilters1 = nullptr;
+    QAction* Scattergram1 = nullptr;
+    // Main and shortcut tool buttons whose state follows the editing mode.
+    QToolButton* ToolButton7 = nullptr;
+    QToolButton* ToolButton12 = nullptr;
+    QToolButton* ToolButton19 = nullptr;
+    QToolButton* ToolButton20 = nullptr;
+    QToolButton* ToolButton21 = nullptr;
+    QToolButton* ToolButton22 = nullptr;
+    QToolButton* ToolButton24 = nullptr;
+    QToolButton* ToolButton25 = nullptr;
+    QToolButton* ToolButton27 = nullptr;
+    QToolButton* ToolButton29 = nullptr;
+    QToolButton* ToolButton30 = nullptr;
+    QToolButton* ToolButton31 = nullptr;
+    QToolButton* ToolButton32 = nullptr;
+
+private:
+    QAction* makeAction(QMenu* menu, const char* name, const QString& caption);
+    QToolButton* makeToolButton(const char* name, const QString& hint);
+};
+
+extern TForm11* Form11;

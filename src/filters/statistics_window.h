@@ -1,0 +1,20 @@
+// The "Statistics" window.
+// Not yet built: only the controls and members that other windows use exist so far.
+#pragma once
+
+#include "platform/form.h"
+
+class TForm16 : public Form {
+    Q_OBJECT
+public:
+    TForm16();
+    void FormCreate() override;
+
+    bool PointPicked = false;
+    int PickedX = 0;
+    int PickedY = 0;
+    int SpotMaxValue = 0;
+    double SpotMeanValue = 0;
+};
+
+extern TForm16* Form16;

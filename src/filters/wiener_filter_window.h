@@ -1,0 +1,15 @@
+// The "Wiener filter" window.
+// Not yet built: only the controls and members that other windows use exist so far.
+#pragma once
+
+#include "platform/form.h"
+
+class TForm47 : public Form {
+    Q_OBJECT
+public:
+    TForm47();
+    void FormCreate() override;
+
+};
+
+extern TForm47* Form47;

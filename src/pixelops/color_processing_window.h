@@ -1,0 +1,15 @@
+// The "Color processing" window.
+// Not yet built: only its creation handler, which shows the editor maximised when a file was
+// named on the command line.
+#pragma once
+
+#include "platform/form.h"
+
+class TForm58 : public Form {
+    Q_OBJECT
+public:
+    TForm58();
+    void FormCreate() override;
+};
+
+extern TForm58* Form58;

@@ -1,0 +1,78 @@
+#include "platform/form.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+Form::Form(int number, const QString& caption, FormKind kind, QSize clientSize)
+    : QMainWindow(nullptr), number_(number), kind_(kind)
+{
+    setObjectName(QStringLiteral("Form%1").arg(number));
+    setWindowTitle(caption);
+    switch (kind) {
+    case FormKind::Tool:
+        setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        break;
+    case FormKind::Modal:
+        setWindowFlags(Qt::Dialog);
+        break;
+    case FormKind::Splash:
+        setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+        break;
+    case FormKind::TopLevel:
+    case FormKind::NotOnTop:
+    case FormKind::Empty:
+        setWindowFlags(Qt::Window);
+        break;
+    }
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("body"));
+    layout_ = new QVBoxLayout(body_);
+    layout_->setContentsMargins(4, 4, 4, 4);
+    layout_->setSpacing(2);
+    setCentralWidget(body_);
+    if (clientSize.isValid()) resize(clientSize);
+}
+
+void Form::addToBody(QWidget* w) { layout_->addWidget(w); }
+
+void Form::Show()
+{
+    show();
+    if (!orv::headlessPlatform()) raise();
+}
+
+void Form::Hide() { hide(); }
+
+int Form::ShowModal() { return orv::ui().runModal(*this); }
+
+void Form::closeModal(int result)
+{
+    modalResult_ = result;
+    hide();
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    orv::guarded([this] { FormShow(); });
+    emit shown();
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous()) return;
+    orv::guarded([this] { FormHide(); });
+    emit hidden();
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    CloseAction action = CloseAction::Hide;
+    orv::guarded([&] { FormClose(action); });
+    if (action == CloseAction::None)
+        event->ignore();
+    else
+        event->accept();
+}

@@ -1,0 +1,95 @@
+// The window base class: what every window of the program has in common.
+//
+// A window is created once at start-up (its constructor builds the controls, its creation
+// handler FormCreate runs after the global pointer to it is set) and lives until the program
+// ends. Show, Hide, Visible and ShowModal behave as the program's windows expect; closing a
+// window hides it unless its FormClose handler decides otherwise.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <utility>
+
+#include "platform/ui.h"
+
+class QVBoxLayout;
+
+enum class FormKind {
+    TopLevel,  // one of the four windows that decide when the program ends
+    Tool,      // modeless, stays on top
+    Modal,     // shown modally, closes at the end of its Apply or OK
+    NotOnTop,  // modeless, not kept on top
+    Splash,    // borderless start-up window
+    Empty,     // never shown
+};
+
+enum class CloseAction { None, Hide };
+
+class Form : public QMainWindow {
+    Q_OBJECT
+public:
+    // `number` gives the object name "Form<number>"; `clientSize` may be empty.
+    Form(int number, const QString& caption, FormKind kind, QSize clientSize = {});
+
+    int formNumber() const { return number_; }
+    FormKind kind() const { return kind_; }
+
+    // Creation handler; runs once after all earlier windows were created and the global set.
+    virtual void FormCreate() {}
+
+    void Show();
+    void Hide();
+    bool Visible() const { return isVisible(); }
+    // Shows the window modally through the user-interface seam; returns its modal result.
+    int ShowModal();
+    int modalResult() const { return modalResult_; }
+    void setModalResult(int result) { modalResult_ = result; }
+    // Ends a modal showing with `result`.
+    void closeModal(int result);
+
+signals:
+    void hidden();
+    void shown();
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormHide() {}
+    // Runs when the user (or code) closes the window; set `action` to None to keep it open.
+    virtual void FormClose(CloseAction& action) { (void)action; }
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The widget that holds the window's controls and its vertical layout.
+    QWidget* body() const { return body_; }
+    QVBoxLayout* bodyLayout() const { return layout_; }
+
+    // Creates a control of type T named `name` in the window's body.
+    template <class T, class... Args>
+    T* addControl(const char* name, Args&&... args)
+    {
+        T* w = new T(std::forward<Args>(args)..., body_);
+        w->setObjectName(QString::fromLatin1(name));
+        addToBody(w);
+        return w;
+    }
+    // Connects `signal` of `sender` to `handler`, running it guarded.
+    template <class Sender, class Signal, class Handler>
+    void onSignal(Sender* sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this, orv::guardedSlot(std::move(handler)));
+    }
+
+private:
+    void addToBody(QWidget* w);
+
+    int number_;
+    FormKind kind_;
+    int modalResult_ = orv::mrNone;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+};

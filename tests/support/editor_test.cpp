@@ -1,0 +1,29 @@
+#include "support/editor_test.h"
+
+#include "document/editor_window.h"
+
+namespace orv::test {
+
+void EditorTest::SetUp()
+{
+    scriptedUi().clear();
+    Form11->resetToCreationDefaults();
+}
+
+ImagePlane makePlane(int w, int h, const std::function<std::uint16_t(int, int)>& f)
+{
+    ImagePlane p(w + 1, h + 1);
+    for (int x = 1; x <= w; ++x)
+        for (int y = 1; y <= h; ++y) p[x][y] = f(x, y);
+    return p;
+}
+
+MaskPlane makeMask(int w, int h, std::uint8_t m)
+{
+    MaskPlane mask(w + 1, h + 1);
+    for (int x = 1; x <= w; ++x)
+        for (int y = 1; y <= h; ++y) mask[x][y] = m;
+    return mask;
+}
+
+} // namespace orv::test

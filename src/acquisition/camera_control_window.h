@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include "platform/form.h"
+
+class QAction;
 
 class TForm1 : public Form {
     Q_OBJECT
@@ -19,6 +23,17 @@ public:
     QString ProgramFolder;
     // A file was named on the command line.
     bool StartedWithFile = false;
+
+    // Night colour scheme (0x00BBGGRR).
+    std::int32_t NightWindowColor = 64;
+    std::int32_t NightFontColor = 0xA0A0A0;
+    std::int32_t NightBackgroundColor = 0x202020;
+    std::int32_t NightProgressColor = 128;
+    // Tool tips of this window are on; ShowTips1 is the menu item that switches them.
+    bool ShowTips = true;
+    QAction* ShowTips1 = nullptr;
+    // Number of the chosen port (1-based).
+    int PortNumber = 1;
 };
 
 extern TForm1* Form1;

@@ -4,11 +4,19 @@
 
 #include "platform/form.h"
 
+class QFrame;
+
 class TForm5 : public Form {
     Q_OBJECT
 public:
     TForm5();
     void FormCreate() override;
+
+    // Colour samples: window, font, background and progress colour of the night scheme.
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
 
 };
 

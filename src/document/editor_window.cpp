@@ -107,10 +107,21 @@ void TForm11::SetArraySize(std::int32_t width, std::int32_t height)
     LayerPlane.allocate(width + 10, height + 10);
 }
 
-// Not yet built: the mode switch of menus and buttons.
+// Not yet built: the channel modes and the mode switch of menus and buttons.
 void TForm11::Lock1() {}
 void TForm11::UnLock1() {}
+void TForm11::checkChannels() {}
+void TForm11::Red1Click() {}
+void TForm11::Green1Click() {}
+void TForm11::Blue1Click() {}
+void TForm11::Luminance1Click() {}
+void TForm11::RGB1Click() {}
+void TForm11::refreshInfo() {}
 
 // Not yet built: the display pipeline.
 void TForm11::drawimage() {}
 void TForm11::LinkColors() {}
+void TForm11::ComboBox1Change() {}
+
+// Not yet built: the undo menu.
+void TForm11::refreshUndoMenu() {}

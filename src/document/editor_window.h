@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "document/editor_document.h"
+#include "document/recent_files.h"
 #include "platform/form.h"
 
 class QAction;
@@ -31,12 +32,37 @@ public:
     // Switches menus and tool buttons to colour mode / single-channel mode.
     void Lock1();
     void UnLock1();
+    // Mode check of drawimage: leaves colour mode when the three planes are incomplete.
+    void checkChannels();
+    // Show one channel (single-channel mode), the (empty) luminance item, or the composite.
+    void Red1Click();
+    void Green1Click();
+    void Blue1Click();
+    void Luminance1Click();
+    void RGB1Click();
+    // Writes the Info labels.
+    void refreshInfo();
 
     // ---- Display ----------------------------------------------------------------------------
     // Commits LayerPlane (when CommitOnDraw) and redraws view, overview and selection outline.
     void drawimage();
     // Refreshes the palette links of the view.
     void LinkColors();
+    // Background pattern chosen (settings restore runs it explicitly).
+    void ComboBox1Change();
+
+    // ---- Undo -------------------------------------------------------------------------------
+    // Enables the undo drop-down items that have a slot on disk.
+    void refreshUndoMenu();
+
+    // ---- Files ------------------------------------------------------------------------------
+    // Recent files, newest first.
+    RecentFiles MRUFiles1;
+    // The mix/logo dialog and the open dialog.
+    orv::FileDialogMemory OpenDialog1;
+    orv::FileDialogMemory OpenDialog2;
+    // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
+    QString FileListFolder;
 
     // ---- Controls ---------------------------------------------------------------------------
     // Progress of the running operation, 0..100.

@@ -48,6 +48,13 @@ struct FileDialogRequest {
     bool allowMultiple = false;
 };
 
+// What a window remembers of one of its file dialogs between showings.
+struct FileDialogMemory {
+    QString FileName;
+    QString InitialDir;
+    int FilterIndex = 1;
+};
+
 // Modal results of windows shown modally.
 enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 

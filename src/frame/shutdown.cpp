@@ -1,0 +1,4 @@
+#include "frame/shutdown.h"
+
+// Not yet built: the close rule.
+void endProgramWhenNoTopLevelVisible() {}

@@ -32,11 +32,10 @@ std::filesystem::path fsPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-bool removeIfExists(const QString& path)
+void removeIfExists(const QString& path)
 {
     std::error_code ec;
     std::filesystem::remove(fsPath(path), ec);
-    return !ec;
 }
 
 // Moves `from` to `to` when `from` exists; an existing `to` is replaced.
@@ -81,19 +80,21 @@ FileResult writeInPlace(const QString& path, const QByteArray& bytes)
     return FileResult::success();
 }
 
-// True when `count` entries of `columns` × `rows` fit a file of `available` bytes of samples.
+// True when `columns` × `rows` samples fit in `available` bytes (without overflowing).
 bool samplesFit(qint64 columns, qint64 rows, qint64 available)
 {
     if (columns <= 0 || rows <= 0) return false;
     return columns <= available / 2 / rows;
 }
 
-// Opens `path` and reads its 8-byte size header; checks the file length against `expected`.
+// The size header of a plane file whose length was found consistent with it.
 struct OpenedPlaneFile {
     std::int32_t w = 0;
     std::int32_t h = 0;
 };
 
+// Opens `file`, reads its size header and checks that the length is exactly 8 bytes plus the
+// samples: (W + 1) × (H + 1) of them with the index-0 entries, W × H without.
 std::optional<OpenedPlaneFile> openPlaneFile(QFile& file, bool withIndexZero, QString* error)
 {
     auto fail = [&](const QString& why) -> std::optional<OpenedPlaneFile> {

@@ -22,5 +22,3 @@ void TForm1::FormCreate()
     ProgramFolder = orv::resolveProgramFolder();
     StartedWithFile = !CommandLineFile.isEmpty();
 }
-
-void TForm1::SaveSettings1() {}

@@ -62,6 +62,26 @@ public:
         rows_ = rows;
     }
 
+    // Gives the plane `columns` × `rows` entries of its own whose values are left unset, for a
+    // reader that fills every entry at once (clearing a large plane first costs as much as
+    // reading it). Negative sizes count as 0.
+    void allocateUninitialized(int columns, int rows)
+    {
+        columns = std::max(columns, 0);
+        rows = std::max(rows, 0);
+        release();
+        if (columns == 0 || rows == 0) {
+            columns_ = columns;
+            rows_ = rows;
+            return;
+        }
+        const std::size_t n = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+        if (n / static_cast<std::size_t>(columns) != static_cast<std::size_t>(rows)) throw std::bad_alloc();
+        buffer_ = std::shared_ptr<T[]>(new T[n]);
+        columns_ = columns;
+        rows_ = rows;
+    }
+
     // Drops the storage: the plane has length 0.
     void release()
     {

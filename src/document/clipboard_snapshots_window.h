@@ -1,10 +1,19 @@
-// The "Clipboard" window.
-// Not yet built: only the controls and members that other windows use exist so far.
+// The "Clipboard" window: channel snapshots of the editor kept as files in the temp folder,
+// listed here and restored by a double click. It also holds the editor's undo history on disk
+// (SaveHistory2 takes a snapshot into the slot ring, ReadHistory restores a slot).
+//
+// Nothing here touches the system clipboard; the name is the window's caption.
 #pragma once
+
+#include <QString>
+
+#include <cstdint>
 
 #include "platform/form.h"
 
+class QListWidget;
 class QPushButton;
+class QStatusBar;
 
 class TForm20 : public Form {
     Q_OBJECT
@@ -12,10 +21,39 @@ public:
     TForm20();
     void FormCreate() override;
 
-    QPushButton* Button2 = nullptr;
-    int ClipboardCounter = 0;
+    // The snapshot files; a double click restores one.
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* Button1 = nullptr;  // "Erase All"
+    QPushButton* Button2 = nullptr;  // "Save" (enabled in single-channel mode)
+    QStatusBar* StatusBar1 = nullptr;
+
+    // Number of the last channel snapshot (kept in the settings file).
+    std::uint16_t ClipboardCounter = 0;
+
     // Takes an undo snapshot when the editor's "undo" box is checked.
-    void SaveHistory2() {}
+    void SaveHistory2();
+    // Restores undo slot k into the document and shows its channel. All files of the slot are
+    // checked first; on failure a message says why and nothing changes. True when restored.
+    bool ReadHistory(std::uint8_t k);
+    // Writes a channel snapshot of the channel shown (nothing in colour mode).
+    void SaveHistory();
+
+    void ListBox1DblClick();
+    void Button1Click();
+    void Button2Click();
+    void refreshSnapshotList();
+
+    // The folder of the undo slots and snapshots (the program's temp folder, ending with '/').
+    static QString historyFolder();
+    // "Max undo operations" of the settings window.
+    static int maxUndoOperations();
+
+protected:
+    void FormClose(CloseAction& action) override;
+
+private:
+    // A failed undo snapshot is reported once per run; redraws go on regardless.
+    bool undoWriteFailureReported_ = false;
 };
 
 extern TForm20* Form20;

@@ -60,6 +60,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(true);
     tools->addWidget(CheckBox2);
+    createUndoControls(tools);
 
     Image1 = addControl<QLabel>("Image1");
     Image1->setMinimumSize(320, 240);
@@ -122,6 +123,3 @@ void TForm11::refreshInfo() {}
 void TForm11::drawimage() {}
 void TForm11::LinkColors() {}
 void TForm11::ComboBox1Change() {}
-
-// Not yet built: the undo menu.
-void TForm11::refreshUndoMenu() {}

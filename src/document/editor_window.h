@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include "document/editor_document.h"
 #include "document/recent_files.h"
 #include "platform/form.h"
@@ -18,6 +20,7 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QSlider;
+class QToolBar;
 class QToolButton;
 
 class TForm11 : public Form, public EditorDocument {
@@ -52,8 +55,26 @@ public:
     void ComboBox1Change();
 
     // ---- Undo -------------------------------------------------------------------------------
-    // Enables the undo drop-down items that have a slot on disk.
+    // Checks the undo drop-down item of the slot shown (UndoLevel); every redraw runs it.
     void refreshUndoMenu();
+    // Undo one more operation: restores slot UndoLevel + 1 (the Undo button).
+    void ToolButton18Click();
+    // The hidden "Undo" item (Ctrl+Z): runs the Undo button.
+    void Undo1Click();
+    // The undo drop-down opens: its items 0 .. "Max undo operations" are enabled.
+    void PopupMenu3Popup();
+    // Drop-down item k ("Last image", "- 1 operation" .. "-10 operations"): restores slot k.
+    void PopupMenu3ItemClick(int k);
+    // "Clipboard" toggle: the "Clipboard" window is shown while it is down.
+    QToolButton* ToolButton5 = nullptr;
+    // "Undo", with the drop-down PopupMenu3 of its eleven radio items.
+    QToolButton* ToolButton18 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    std::array<QAction*, 11> PopupMenu3Items{};
+    // The hidden "Undo" item with its shortcut Ctrl+Z.
+    QAction* Undo1 = nullptr;
+    // Creates the controls above on `toolbar`.
+    void createUndoControls(QToolBar* toolbar);
 
     // ---- Files ------------------------------------------------------------------------------
     // Recent files, newest first.

@@ -2,7 +2,11 @@
 // Not yet built: only the controls and members that other windows use exist so far.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/form.h"
+
+class QComboBox;
 
 class TForm102 : public Form {
     Q_OBJECT
@@ -10,6 +14,12 @@ public:
     TForm102();
     void FormCreate() override;
 
+    // The languages of the language file.
+    QComboBox* ComboBox1 = nullptr;
+    // The language saved in the settings file (index into ComboBox1).
+    std::uint16_t LanguageIndex = 0;
+    // Applies the language chosen in ComboBox1.
+    void ComboBox1Change() {}
 };
 
 extern TForm102* Form102;

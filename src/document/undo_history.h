@@ -1,0 +1,108 @@
+// The undo history on disk and the channel snapshots: file layouts, the slot ring and the
+// snapshot names. No widgets and no globals: the "Clipboard" window and the editor's Undo
+// controls pass the folder, the depth and the document in.
+//
+// Undo slot k (0 = newest) is four files in the temp folder: k.red, k.grn, k.blu hold the colour
+// planes, k.inf the colour space and the channel shown. A plane file is W and H (signed 32-bit,
+// the plane's ChannelSize entry) followed by the (W + 1) × (H + 1) samples column after column,
+// index-0 entries included; everything little-endian. The .inf file is two lines ended by CR LF.
+//
+// A channel snapshot ("save_NNN_<suffix>.tmp") is W and H (ImageWidth, ImageHeight) followed by
+// the W columns of H samples of LayerPlane, without the index-0 entries.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/file_io.h"
+#include "core/plane.h"
+
+struct EditorDocument;
+
+namespace orv {
+
+// Slot numbers run from 0 to this (the largest "Max undo operations").
+constexpr int MaxUndoDepth = 10;
+
+// Path of one file of slot k: folder (ending with '/') + k + "." + extension ("red", "grn",
+// "blu", "inf").
+QString undoSlotPath(const QString& folder, int k, const char* extension);
+
+// True when the three plane files of slot k exist.
+bool undoSlotExists(const QString& folder, int k);
+
+// How many operations can be undone: the number of consecutive slots 1, 2, … that exist, at
+// most `depth`.
+int availableUndoSteps(const QString& folder, int depth);
+
+// Length of a slot plane file of a W × H plane.
+constexpr qint64 slotPlaneFileSize(qint64 w, qint64 h) { return 8 + 2 * (w + 1) * (h + 1); }
+// Length of a channel snapshot of a W × H plane.
+constexpr qint64 snapshotFileSize(qint64 w, qint64 h) { return 8 + 2 * w * h; }
+
+// Writes `plane` as a slot plane file of `size`: entries the plane's storage lacks (a plane
+// never loaded) are written as 0, so the file always has the recorded size.
+FileResult writeSlotPlane(const QString& path, const ImagePlane& plane, PlaneSize size);
+
+// A slot plane read back: its size and a plane of (W + 1) × (H + 1) entries.
+struct SlotPlane {
+    PlaneSize size;
+    ImagePlane plane;
+};
+
+// Reads a slot plane file, checking that W, H ≥ 0 and that the length is exactly
+// 8 + 2 (W + 1)(H + 1) before allocating anything.
+std::optional<SlotPlane> readSlotPlane(const QString& path, QString* error);
+
+// The .inf text: colour space and channel, each ended by CR LF.
+QByteArray slotInfoText(const QString& colorSpace, const QString& activeChannel);
+
+struct SlotInfo {
+    QString colorSpace;
+    QString activeChannel;
+};
+
+// Parses an .inf file (CR LF or LF), each line cut to 20 characters; nothing when it has fewer
+// than two lines.
+std::optional<SlotInfo> parseSlotInfo(const QByteArray& bytes);
+
+// Takes an undo snapshot of `doc` into slot 0 of the ring of `depth` + 1 slots in `folder`.
+//
+// When `undoLevel` = k > 0 (the document shows slot k after Undo), slots 0 .. k − 1 hold undone
+// work and are dropped first, slot j becoming slot j − k; so the state shown becomes slot 1 once
+// the new state is written. Then slot `depth` is deleted, slots depth − 1 .. 0 move up by one and
+// 0.inf, 0.red, 0.grn, 0.blu are written. Slot files beyond `depth` stay where they are.
+FileResult saveUndoSlot(const QString& folder, int depth, int undoLevel, const EditorDocument& doc);
+
+// A whole slot read back and checked, ready to replace the document's planes.
+struct UndoSlot {
+    std::optional<SlotInfo> info;  // nothing when k.inf is missing
+    std::array<SlotPlane, 3> planes;  // red, green, blue
+};
+
+// Reads and checks all files of slot k; nothing (and the reason in `error`) when a plane file is
+// missing, unreadable or of the wrong length.
+std::optional<UndoSlot> readUndoSlot(const QString& folder, int k, QString* error);
+
+// Name of channel snapshot `number` for a colour space and channel, e.g. "save_007_red.tmp",
+// "save_012_chrom_I.tmp", "save_1234_red.tmp".
+QString snapshotFileName(std::uint16_t number, const QString& colorSpace, const QString& activeChannel);
+
+// Writes LayerPlane columns 1..w, rows 1..h as a channel snapshot; entries outside the plane's
+// storage are written as 0.
+FileResult writeSnapshot(const QString& path, const ImagePlane& layer, int w, int h);
+
+// A channel snapshot read back: its size and the samples in a plane of (W + 1) × (H + 1).
+struct Snapshot {
+    PlaneSize size;
+    ImagePlane plane;
+};
+
+// Reads a channel snapshot, checking W, H ≥ 0 and the length 8 + 2 W H first.
+std::optional<Snapshot> readSnapshot(const QString& path, QString* error);
+
+} // namespace orv

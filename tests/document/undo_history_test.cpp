@@ -1,0 +1,360 @@
+// The undo history on disk: slot files, the ring, Undo and its drop-down.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "acquisition/camera_control_window.h"
+#include "core/file_io.h"
+#include "document/clipboard_snapshots_window.h"
+#include "document/editor_window.h"
+#include "document/undo_history.h"
+#include "frame/settings_window.h"
+#include "support/editor_test.h"
+#include "support/reference.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QString folder() { return TForm20::historyFolder(); }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Sample of colour plane c (0..2) of "image number" n.
+std::uint16_t sample(int n, int c, int x, int y) { return static_cast<std::uint16_t>(n * 1000 + c * 100 + x * 10 + y); }
+
+class UndoHistoryTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        Form11->CheckBox2->setChecked(true);
+        Form85->SpinEdit2->setValue(10);
+        Form20->ClipboardCounter = 0;
+        Form11->PopupMenu3Popup();  // as when the drop-down opens: items 0..10 enabled
+    }
+
+    // Puts image n (w × h, all three planes) in the document, shown in colour mode.
+    static void loadImage(int n, int w = 3, int h = 2)
+    {
+        TImagePlane* planes[3] = {&Form11->RedPlane, &Form11->GreenPlane, &Form11->BluePlane};
+        for (int c = 0; c < 3; ++c) {
+            *planes[c] = makePlane(w, h, [=](int x, int y) { return sample(n, c, x, y); });
+            Form11->ChannelSize[c + 1] = {w, h};
+        }
+        Form11->RedLoaded = Form11->GreenLoaded = Form11->BlueLoaded = true;
+        Form11->ImageWidth = w;
+        Form11->ImageHeight = h;
+        Form11->ActiveChannel = "rgb";
+        Form11->ColorSpace = "RGB";
+    }
+
+    // An operation: the document becomes image n and the redraw takes its snapshot.
+    static void operation(int n)
+    {
+        loadImage(n);
+        Form20->SaveHistory2();
+    }
+
+    // The image number the red plane holds (its sample (1, 1) encodes it).
+    static int shownImage() { return (Form11->RedPlane[1][1] - 11) / 1000; }
+
+    // The image number stored in slot k.
+    static int slotImage(int k)
+    {
+        auto plane = readSlotPlane(undoSlotPath(folder(), k, "red"), nullptr);
+        return plane ? (plane->plane[1][1] - 11) / 1000 : -1;
+    }
+};
+
+TEST_F(UndoHistoryTest, SlotFilesOfAThreeByTwoImage)
+{
+    loadImage(7);
+    Form11->ActiveChannel = "red";
+    Form11->RedPlane[0][0] = 0xABCD;  // index-0 entries are stored as they are
+    Form20->SaveHistory2();
+
+    const QByteArray red = fileBytes(undoSlotPath(folder(), 0, "red"));
+    ASSERT_EQ(red.size(), 32);
+    EXPECT_EQ(getLE<std::int32_t>(red.constData()), 3);
+    EXPECT_EQ(getLE<std::int32_t>(red.constData() + 4), 2);
+    // Column 0 (entries 0..2), then column 1 ..: sample (x, y) at 8 + 2 (x · 3 + y).
+    EXPECT_EQ(getLE<std::uint16_t>(red.constData() + 8), 0xABCD);
+    for (int x = 1; x <= 3; ++x)
+        for (int y = 1; y <= 2; ++y)
+            EXPECT_EQ(getLE<std::uint16_t>(red.constData() + 8 + 2 * (x * 3 + y)), sample(7, 0, x, y)) << x << y;
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 0, "grn")).size(), 32);
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 0, "blu")).size(), 32);
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 0, "inf")), QByteArray("RGB\r\nred\r\n"));
+    EXPECT_EQ(Form11->UndoLevel, 0);
+}
+
+TEST_F(UndoHistoryTest, NoSnapshotWhileTheUndoBoxIsUnchecked)
+{
+    Form11->CheckBox2->setChecked(false);
+    operation(1);
+    EXPECT_FALSE(QFileInfo::exists(undoSlotPath(folder(), 0, "red")));
+}
+
+TEST_F(UndoHistoryTest, PlaneWithoutStorageIsWrittenAndRestoredAtItsRecordedSize)
+{
+    loadImage(1);
+    Form11->BluePlane.release();
+    Form11->ChannelSize[3] = {3, 2};  // size recorded, storage missing
+    Form11->GreenPlane.release();
+    Form11->ChannelSize[2] = {0, 0};  // never loaded
+    Form20->SaveHistory2();
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 0, "blu")).size(), 32);
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 0, "grn")).size(), 10);
+
+    operation(2);
+    Form11->ToolButton18Click();
+    ASSERT_EQ(Form11->UndoLevel, 1);
+    EXPECT_EQ(Form11->BluePlane.columns(), 4);
+    EXPECT_EQ(Form11->BluePlane.rows(), 3);
+    EXPECT_EQ(Form11->BluePlane[3][2], 0);
+    EXPECT_EQ(Form11->ChannelSize[2], (TPlaneSize{0, 0}));
+    EXPECT_EQ(Form11->GreenPlane.columns(), 1);
+    EXPECT_EQ(shownImage(), 1);
+}
+
+TEST_F(UndoHistoryTest, DepthThreeWithFiveOperations)
+{
+    Form85->SpinEdit2->setValue(3);
+    for (int n = 1; n <= 5; ++n) operation(n);
+    for (int k = 0; k <= 3; ++k) EXPECT_EQ(slotImage(k), 5 - k) << k;
+    EXPECT_FALSE(QFileInfo::exists(undoSlotPath(folder(), 4, "red")));
+    EXPECT_FALSE(QFileInfo::exists(undoSlotPath(folder(), 4, "inf")));
+
+    // "- 3 operations" restores the image three operations back.
+    Form11->PopupMenu3Items[3]->trigger();
+    EXPECT_EQ(Form11->UndoLevel, 3);
+    EXPECT_EQ(shownImage(), 2);
+    EXPECT_TRUE(Form11->PopupMenu3Items[3]->isChecked());
+    EXPECT_FALSE(Form11->CommitOnDraw);
+
+    // Back to the newest, then Undo walks back one slot per press; the fourth press is refused.
+    Form11->PopupMenu3Items[0]->trigger();
+    EXPECT_EQ(shownImage(), 5);
+    for (int press = 1; press <= 3; ++press) {
+        Form11->ToolButton18Click();
+        EXPECT_EQ(Form11->UndoLevel, press);
+        EXPECT_EQ(shownImage(), 5 - press);
+    }
+    EXPECT_TRUE(scriptedUi().messages.empty());
+    Form11->Undo1->trigger();  // Ctrl+Z
+    EXPECT_EQ(Form11->UndoLevel, 3);
+    EXPECT_EQ(shownImage(), 2);
+    ASSERT_EQ(scriptedUi().messages.size(), 1u);
+    EXPECT_EQ(scriptedUi().messages[0].text, "Only 3 operations can be undone");
+    EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(scriptedUi().messages[0].buttons, MsgOk);
+    EXPECT_EQ(Form11->Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+}
+
+TEST_F(UndoHistoryTest, NewOperationAfterUndoDropsTheUndoneSlots)
+{
+    for (int n = 1; n <= 4; ++n) operation(n);
+    Form11->ToolButton18Click();
+    Form11->ToolButton18Click();
+    ASSERT_EQ(shownImage(), 2);
+
+    operation(9);  // applied to image 2
+    EXPECT_EQ(Form11->UndoLevel, 0);
+    EXPECT_EQ(slotImage(0), 9);
+    EXPECT_EQ(slotImage(1), 2);
+    EXPECT_EQ(slotImage(2), 1);
+    EXPECT_FALSE(undoSlotExists(folder(), 3));
+
+    // Undo returns to the operation's input.
+    Form11->ToolButton18Click();
+    EXPECT_EQ(shownImage(), 2);
+}
+
+TEST_F(UndoHistoryTest, LoweringTheDepthKeepsTheOlderSlotsOnDisk)
+{
+    for (int n = 0; n <= 10; ++n) operation(n);
+    const QByteArray slot3 = fileBytes(undoSlotPath(folder(), 3, "red"));
+    const QByteArray slot10 = fileBytes(undoSlotPath(folder(), 10, "blu"));
+    Form85->SpinEdit2->setValue(2);
+
+    Form11->PopupMenu3Popup();
+    for (int k = 0; k <= 10; ++k) EXPECT_EQ(Form11->PopupMenu3Items[k]->isEnabled(), k <= 2) << k;
+
+    operation(11);
+    EXPECT_EQ(slotImage(0), 11);
+    EXPECT_EQ(slotImage(1), 10);
+    EXPECT_EQ(slotImage(2), 9);  // slot 2 (image 8) was deleted before 1 moved to 2
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 3, "red")), slot3);
+    EXPECT_EQ(fileBytes(undoSlotPath(folder(), 10, "blu")), slot10);
+}
+
+TEST_F(UndoHistoryTest, UndoPastTheSlotsOnDiskSaysHowFarItReaches)
+{
+    operation(1);
+    operation(2);
+    Form11->ToolButton18Click();
+    ASSERT_EQ(Form11->UndoLevel, 1);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(Form11->UndoLevel, 1);
+    EXPECT_EQ(shownImage(), 1);
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 1 operations can be undone"});
+
+    scriptedUi().clear();
+    Form11->PopupMenu3Items[5]->trigger();
+    EXPECT_EQ(Form11->UndoLevel, 1);
+    EXPECT_TRUE(Form11->PopupMenu3Items[1]->isChecked());
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 1 operations can be undone"});
+}
+
+TEST_F(UndoHistoryTest, DamagedSlotLeavesTheDocumentUntouched)
+{
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        MsgIcon icon = MsgIcon::Error;
+    } cases[] = {
+        {"truncated", [] {
+             QFile f(undoSlotPath(folder(), 1, "grn"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.resize(31);
+         }},
+        {"one byte too many", [] {
+             QFile f(undoSlotPath(folder(), 1, "blu"));
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("x");
+         }},
+        {"negative width", [] {
+             QByteArray bytes = fileBytes(undoSlotPath(folder(), 1, "red"));
+             bytes.replace(0, 4, QByteArray("\xff\xff\xff\xff", 4));
+             writeBytes(undoSlotPath(folder(), 1, "red"), bytes);
+         }},
+        {"huge size", [] {
+             QByteArray bytes = fileBytes(undoSlotPath(folder(), 1, "grn"));
+             bytes.replace(0, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
+             writeBytes(undoSlotPath(folder(), 1, "grn"), bytes);
+         }},
+        // An incomplete slot counts as missing: Undo says how far it reaches.
+        {"blue plane missing", [] { QFile::remove(undoSlotPath(folder(), 1, "blu")); }, MsgIcon::Information},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptedUi().clear();
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        operation(1);
+        loadImage(2, 4, 5);
+        Form20->SaveHistory2();
+        Form11->ActiveChannel = "green";
+        Form11->CommitOnDraw = true;
+        c.damage();
+
+        Form11->ToolButton18Click();
+        EXPECT_EQ(Form11->UndoLevel, 0);
+        EXPECT_EQ(shownImage(), 2);
+        EXPECT_EQ(Form11->ChannelSize[1], (TPlaneSize{4, 5}));
+        EXPECT_EQ(Form11->ChannelSize[2], (TPlaneSize{4, 5}));
+        EXPECT_EQ(Form11->GreenPlane[4][5], sample(2, 1, 4, 5));
+        EXPECT_EQ(Form11->ImageWidth, 4);
+        EXPECT_EQ(Form11->ActiveChannel, "green");
+        EXPECT_TRUE(Form11->CommitOnDraw);
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        EXPECT_EQ(scriptedUi().messages[0].icon, c.icon);
+    }
+}
+
+TEST_F(UndoHistoryTest, RestoreTakesModeAndSizeFromTheSlot)
+{
+    // Slot 1: a 3 × 2 image shown as its green channel in XYZ; slot 0: a 4 × 5 image.
+    loadImage(1);
+    Form11->ActiveChannel = "green";
+    Form11->ColorSpace = "XYZ";
+    Form11->ChannelSize[2] = {3, 2};
+    Form20->SaveHistory2();
+    loadImage(2, 4, 5);
+    Form11->SelectionMask = makeMask(4, 5, 0);
+    Form20->SaveHistory2();
+
+    Form11->ToolButton18Click();
+    EXPECT_EQ(Form11->ColorSpace, "XYZ");
+    EXPECT_EQ(Form11->ActiveChannel, "green");
+    EXPECT_EQ(Form11->ImageWidth, 3);
+    EXPECT_EQ(Form11->ImageHeight, 2);
+    ASSERT_EQ(Form11->SelectionMask.columns(), 4);
+    ASSERT_EQ(Form11->SelectionMask.rows(), 3);
+    EXPECT_EQ(Form11->SelectionMask[3][2], 255);
+    EXPECT_EQ(Form11->RetouchMask.columns(), 4);
+
+    // Without its .inf a slot keeps the current mode.
+    QFile::remove(undoSlotPath(folder(), 0, "inf"));
+    Form11->ActiveChannel = "blue";
+    Form11->PopupMenu3Items[0]->trigger();
+    EXPECT_EQ(Form11->ActiveChannel, "blue");
+    EXPECT_EQ(Form11->ColorSpace, "XYZ");
+    EXPECT_EQ(Form11->ImageWidth, 4);
+    EXPECT_EQ(shownImage(), 2);
+}
+
+TEST_F(UndoHistoryTest, WriteFailureIsReportedOncePerRun)
+{
+    QDir(folder()).removeRecursively();
+    const QString blocker = folder().chopped(1);
+    writeBytes(blocker, "not a folder");
+    loadImage(1);
+    Form20->SaveHistory2();
+    Form20->SaveHistory2();
+    QFile::remove(blocker);
+    EXPECT_EQ(Form11->UndoLevel, 0);
+    ASSERT_EQ(scriptedUi().messages.size(), 1u);
+    EXPECT_TRUE(scriptedUi().messages[0].text.contains(blocker)) << scriptedUi().messages[0].text.toStdString();
+    Form20->SaveHistory2();  // the folder is created again
+    EXPECT_TRUE(undoSlotExists(folder(), 0));
+}
+
+// numpy reads our slot and snapshot files on its own.
+TEST_F(UndoHistoryTest, NumpyReadsSlotAndSnapshotFiles)
+{
+    const int w = 5, h = 3;
+    loadImage(4, w, h);
+    for (TImagePlane* p : {&Form11->RedPlane, &Form11->GreenPlane, &Form11->BluePlane}) {
+        for (int x = 0; x <= w; ++x) (*p)[x][0] = 0xABCD;
+        for (int y = 0; y <= h; ++y) (*p)[0][y] = 0xABCD;
+    }
+    Form11->ActiveChannel = "blue";
+    Form20->SaveHistory2();
+    Form11->SetArraySize(w, h);
+    for (int x = 1; x <= w; ++x)
+        for (int y = 1; y <= h; ++y) Form11->LayerPlane[x][y] = sample(4, 2, x, y);
+    Form20->SaveHistory();
+    const QString snapshot = folder() + QStringLiteral("save_001_blue.tmp");
+    ASSERT_TRUE(QFileInfo::exists(snapshot));
+
+    const auto result = runReferenceCheck(QStringLiteral("undo_slot_check.py"),
+                                          {folder(), QString::number(w), QString::number(h), snapshot});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+} // namespace

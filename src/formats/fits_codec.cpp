@@ -17,7 +17,9 @@ namespace {
 
 // Rows moved per block between the file and the column-major planes, and columns per tile of
 // the transpose: a tile of the row buffer (kTileColumns × rows samples) and the matching
-// stretch of the output columns stay in the first-level cache.
+// stretch of the output columns stay in the cache. The work is bound by file I/O and first
+// touches of the fresh planes, so it runs on the calling thread: threads waiting at a barrier
+// per block cost more than they save.
 constexpr int kTileColumns = 64;
 constexpr std::int64_t kBlockBytes = std::int64_t(1) << 20;
 
@@ -59,9 +61,6 @@ int progressOf(std::int64_t row, std::int64_t height, int plane, int planes)
     return static_cast<int>(roundHalfEven(share)) + 33 * plane;
 }
 
-// Threads pay off only for blocks of many samples; small images stay on the calling thread.
-bool worthThreads(std::int32_t width, int rows) { return std::int64_t(width) * rows >= (std::int64_t(1) << 16); }
-
 // Big-endian 16-bit rows → columns: rows r = 0..rows−1 of `src` (width samples each) become
 // entries y0 + r of columns 1..width, each sample XORed with `flip` (0x8000 for the signed
 // range, 0 for the unsigned one).
@@ -69,8 +68,6 @@ void rowsToColumns16(const std::uint16_t* src, std::int32_t width, int rows, std
                      std::uint16_t flip, ImagePlane& plane)
 {
     const int tiles = (width + kTileColumns - 1) / kTileColumns;
-    // Each tile writes its own columns only: the result does not depend on the thread count.
-#pragma omp parallel for schedule(static) if (worthThreads(width, rows))
     for (int t = 0; t < tiles; ++t) {
         const std::int32_t xBegin = t * kTileColumns;
         const std::int32_t xEnd = std::min<std::int32_t>(width, xBegin + kTileColumns);
@@ -88,7 +85,6 @@ void rowsToColumns8(const std::uint8_t* src, std::int32_t width, int rows, std::
                     ImagePlane& plane)
 {
     const int tiles = (width + kTileColumns - 1) / kTileColumns;
-#pragma omp parallel for schedule(static) if (worthThreads(width, rows))
     for (int t = 0; t < tiles; ++t) {
         const std::int32_t xBegin = t * kTileColumns;
         const std::int32_t xEnd = std::min<std::int32_t>(width, xBegin + kTileColumns);
@@ -106,7 +102,6 @@ void columnsToRows16(const ImagePlane& plane, std::int32_t width, int rows, std:
                      std::uint16_t flip, std::uint16_t* dst)
 {
     const int tiles = (width + kTileColumns - 1) / kTileColumns;
-#pragma omp parallel for schedule(static) if (worthThreads(width, rows))
     for (int t = 0; t < tiles; ++t) {
         const std::int32_t xBegin = t * kTileColumns;
         const std::int32_t xEnd = std::min<std::int32_t>(width, xBegin + kTileColumns);

@@ -61,6 +61,12 @@ public:
     // The mix/logo dialog and the open dialog.
     orv::FileDialogMemory OpenDialog1;
     orv::FileDialogMemory OpenDialog2;
+    // Opens a FITS file (one or three planes) as the current image in colour mode.
+    bool readFITSfile(const QString& name);
+    // Writes LayerPlane as a one-plane 16-bit FITS file.
+    bool saveFITS(const QString& name);
+    // Writes RedPlane, GreenPlane, BluePlane as a three-plane 16-bit FITS file.
+    bool saveFITS48bit(const QString& name);
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 

@@ -1,6 +1,7 @@
 #include "formats/fits_codec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -171,6 +172,11 @@ bool FileReader::open(const QString& path)
     infoRows_.clear();
     error_.clear();
     file_ = std::make_unique<QFile>(path);
+    // Devices and pipes never end: only regular files are read.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        error_ = QStringLiteral("Cannot open %1: not a regular file").arg(path);
+        return false;
+    }
     if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error_ = QStringLiteral("Cannot open %1: %2").arg(path, file_->errorString());
         return false;

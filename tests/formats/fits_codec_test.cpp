@@ -303,12 +303,16 @@ TEST(FitsRead, MixingTakesTheFirstPlaneOfAnyCube)
     EXPECT_EQ(r.image.planes[0][1][1], 7);
 }
 
-TEST(FitsRead, MissingFileNamesTheFile)
+TEST(FitsRead, MissingFilesAndDevicesAreRefused)
 {
     NullProgress progress;
     const DecodeResult r = fits::decodeFile(testFile("absent.fits"), SampleRange::Signed, fits::Planes::All, progress);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QLatin1String("absent.fits")));
+    // A device that never ends (no END card would ever be found).
+    const DecodeResult zero = fits::decodeFile("/dev/zero", SampleRange::Signed, fits::Planes::All, progress);
+    EXPECT_FALSE(zero.ok);
+    EXPECT_TRUE(zero.error.contains(QLatin1String("not a regular file")));
 }
 
 } // namespace

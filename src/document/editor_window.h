@@ -82,6 +82,30 @@ public:
     // The mix/logo dialog and the open dialog.
     orv::FileDialogMemory OpenDialog1;
     orv::FileDialogMemory OpenDialog2;
+    // The save dialog; the filter chosen last in each of its two lists (single plane, colour).
+    orv::FileDialogMemory SaveDialog2;
+    int SaveFilterIndexLayer = 1;
+    int SaveFilterIndexColour = 1;
+    // "File" > "Open..." (Ctrl+O) and "Save..." (Ctrl+S).
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    // Builds the "File" menu's open and save items and connects them and "Mix with image...".
+    void createFileMenu();
+    // "Open...": a file chosen by file type or by the end of its name.
+    void Open1Click();
+    // "Save...": the edited plane or the colour planes in the chosen format.
+    void Save1Click();
+    // "Mix with image...": a FITS or bitmap file of the same size mixed into the edited plane.
+    void MixWith1Click();
+    // Opens a file by the end of its name (file browser, recent files, thumbnails); sets
+    // OpenFileName. True when the image was loaded (or an import dialog was shown for it).
+    bool OpenImage(const QString& name);
+    // Opens a FITS file (one or three planes) as the current image in colour mode.
+    bool readFITSfile(const QString& name);
+    // Writes LayerPlane as a one-plane 16-bit FITS file.
+    bool saveFITS(const QString& name);
+    // Writes RedPlane, GreenPlane, BluePlane as a three-plane 16-bit FITS file.
+    bool saveFITS48bit(const QString& name);
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 

@@ -1,8 +1,11 @@
-// The "Saving JPEG" window.
-// Not yet built: only the controls and members that other windows use exist so far.
+// The "Saving JPEG" window: the compression quality of the JPEG file the Save command writes.
 #pragma once
 
 #include "platform/form.h"
+
+class QLabel;
+class QPushButton;
+class QSlider;
 
 class TForm50 : public Form {
     Q_OBJECT
@@ -10,6 +13,14 @@ public:
     TForm50();
     void FormCreate() override;
 
+    // "Compression quality", 1..100 between "Low quality" and "High quality".
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label1 = nullptr;        // the position followed by " %"
+    QPushButton* Button1 = nullptr;  // "Save"
+
+    // "Save": writes TForm11.SaveFileName with the chosen quality and hides the window.
+    bool Button1Click();
+    void TrackBar1Change();
 };
 
 extern TForm50* Form50;

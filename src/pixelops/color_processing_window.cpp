@@ -13,3 +13,6 @@ void TForm58::FormCreate()
     startupTick();
     if (Form1->StartedWithFile) Form11->showMaximized();
 }
+
+// Not yet built: the preview of the colour-processing window.
+void TForm58::Button8Click() {}

@@ -10,6 +10,10 @@ class TForm58 : public Form {
 public:
     TForm58();
     void FormCreate() override;
+
+    // "Original": draws the unprocessed preview back (readers run it after a load while this
+    // window is visible). Not yet built.
+    void Button8Click();
 };
 
 extern TForm58* Form58;

@@ -1,0 +1,159 @@
+#include "formats/load_contract.h"
+
+#include <QListWidget>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "document/editor_window.h"
+#include "filters/statistics_window.h"
+#include "pixelops/color_processing_window.h"
+#include "platform/ui.h"
+
+namespace orv::formats {
+
+namespace {
+
+bool complete(const DecodedImage& image)
+{
+    if (image.width < 1 || image.height < 1) return false;
+    if (image.channels != 1 && image.channels != 3) return false;
+    for (int p = 0; p < image.channels; ++p)
+        if (image.planes[p].columns() <= image.width || image.planes[p].rows() <= image.height)
+            return false;
+    return true;
+}
+
+void applyInfoRows(TForm11& editor, InfoRows mode, const QStringList& rows)
+{
+    if (mode == InfoRows::Untouched || !editor.ListBox1) return;
+    if (mode == InfoRows::ClearThenAppend) editor.ListBox1->clear();
+    editor.ListBox1->addItems(rows);
+}
+
+// One channel into LayerPlane (single-channel mode); the colour plane is only given its new
+// size here: the committing redraw copies LayerPlane into it.
+void loadOneChannel(TForm11& editor, DecodedImage& image, int code)
+{
+    static const char* const names[] = {"red", "green", "blue"};
+    TImagePlane* colourPlanes[] = {&editor.RedPlane, &editor.GreenPlane, &editor.BluePlane};
+    bool* loaded[] = {&editor.RedLoaded, &editor.GreenLoaded, &editor.BlueLoaded};
+    const std::int32_t w = image.width;
+    const std::int32_t h = image.height;
+
+    editor.ActiveChannel = names[code];
+    editor.GrayscaleView = true;
+    editor.CompositeView = false;
+    editor.BicolorView = false;
+    editor.IsoLuminanceView = false;
+    *loaded[code] = true;
+    colourPlanes[code]->allocate(w + 1, h + 1);
+    editor.ChannelSize[code + 1] = {w, h};
+
+    const TImagePlane& source = image.planes[image.channels == 3 ? code : 0];
+    if (editor.LayerPlane.columns() <= w || editor.LayerPlane.rows() <= h)
+        editor.LayerPlane.allocate(w + 10, h + 10);
+    for (std::int32_t x = 1; x <= w; ++x) std::copy_n(source[x] + 1, h, editor.LayerPlane[x] + 1);
+    editor.UnLock1();
+}
+
+void loadColour(TForm11& editor, DecodedImage& image)
+{
+    const std::int32_t w = image.width;
+    const std::int32_t h = image.height;
+    editor.ActiveChannel = "rgb";
+    editor.CompositeView = true;
+    editor.GrayscaleView = false;
+    editor.BicolorView = false;
+    editor.IsoLuminanceView = false;
+    editor.Lock1();
+    editor.RedLoaded = true;
+    editor.GreenLoaded = true;
+    editor.BlueLoaded = true;
+    if (image.channels == 3) {
+        editor.RedPlane = std::move(image.planes[0]);
+        editor.GreenPlane = std::move(image.planes[1]);
+        editor.BluePlane = std::move(image.planes[2]);
+    } else {
+        // A grey image fills the three planes with the same samples, each in storage of its own.
+        editor.RedPlane = image.planes[0].clone();
+        editor.GreenPlane = image.planes[0].clone();
+        editor.BluePlane = std::move(image.planes[0]);
+    }
+    for (int i = 1; i <= 3; ++i) editor.ChannelSize[i] = {w, h};
+}
+
+} // namespace
+
+void GaugeProgress::publish(int percent)
+{
+    if (gauge_) gauge_->setValue(percent);
+}
+
+void resetMasks(EditorDocument& document)
+{
+    const std::int32_t w = document.ImageWidth;
+    const std::int32_t h = document.ImageHeight;
+    document.RetouchMask = TMaskPlane(w + 1, h + 1);
+    document.SelectionMask = TMaskPlane(w + 1, h + 1);
+    for (std::int32_t x = 1; x <= w; ++x) std::fill_n(document.SelectionMask[x] + 1, h, std::uint8_t(255));
+}
+
+void applyLoad(TForm11& editor, DecodedImage&& image, int channelCode, const QString& fileName,
+               const LoadStyle& style)
+{
+    const int code = style.alwaysColour ? int(kLoadColour) : channelCode;
+    if (code != kLoadRed && code != kLoadGreen && code != kLoadBlue && code != kLoadColour)
+        throw std::invalid_argument("channel code must be 0, 1, 2 or 4");
+
+    editor.ImageWidth = image.width;
+    editor.ImageHeight = image.height;
+    if (style.allocateLayer) editor.SetArraySize(image.width, image.height);
+    applyInfoRows(editor, style.info, image.infoRows);
+    if (code == kLoadColour) loadColour(editor, image);
+    else loadOneChannel(editor, image, code);
+
+    resetMasks(editor);
+    if (Form16) Form16->PointPicked = false;
+    editor.CommitOnDraw = true;
+    editor.drawimage();
+    editor.setWindowTitle(style.captionPrefix + fileName);
+    if (style.originalAfterLoad && Form58 && Form58->Visible()) Form58->Button8Click();
+}
+
+bool finishLoad(TForm11& editor, DecodeResult&& result, int channelCode, const QString& fileName,
+                const LoadStyle& style)
+{
+    if (result.ok && !complete(result.image)) {
+        result.ok = false;
+        result.error = QStringLiteral("The image in %1 could not be decoded completely").arg(fileName);
+    }
+    GaugeProgress gauge(editor.Gauge1);
+    if (!result.ok) {
+        applyInfoRows(editor, style.info, result.image.infoRows);
+        gauge.reset();
+        messageDlg(result.error, MsgIcon::Error, MsgOk);
+        return false;
+    }
+    applyLoad(editor, std::move(result.image), channelCode, fileName, style);
+    gauge.reset();
+    return true;
+}
+
+ReaderFn makeReader(Decoder decode, LoadStyle style)
+{
+    return [decode = std::move(decode), style = std::move(style)](const QString& path, int code) {
+        GaugeProgress gauge(Form11->Gauge1);
+        gauge.reset();
+        DecodeResult result = decode(path, gauge);
+        return finishLoad(*Form11, std::move(result), code, path, style);
+    };
+}
+
+QStringList sizeInfoRows(std::int32_t width, std::int32_t height)
+{
+    return {QStringLiteral("WIDTH      %1 pix.").arg(width), QStringLiteral("HEIGHT     %1 pix.").arg(height)};
+}
+
+} // namespace orv::formats

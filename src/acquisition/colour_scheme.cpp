@@ -30,7 +30,6 @@ void setWindowColours(QWidget* window, const QColor& background, const QColor& f
     p.setColor(QPalette::Window, background);
     p.setColor(QPalette::WindowText, font);
     p.setColor(QPalette::Text, font);
-    p.setColor(QPalette::ButtonText, font);
     window->setPalette(p);
     window->setAutoFillBackground(true);
 }
@@ -55,16 +54,17 @@ void setCaptionColour(QWidget* caption, const QColor& font)
 void setGaugeColours(QProgressBar* gauge, const QColor& bar, const QColor& background)
 {
     if (!gauge) return;
+    // Styles draw progress bars their own way; the style sheet makes the two colours hold. It
+    // goes first: applying a style sheet puts back the palette the widget had before.
+    gauge->setStyleSheet(QStringLiteral("QProgressBar { background-color: %1; border: 1px solid "
+                                        "gray; text-align: center; } QProgressBar::chunk { "
+                                        "background-color: %2; }")
+                             .arg(background.name(), bar.name()));
     QPalette p = gauge->palette();
     p.setColor(QPalette::Highlight, bar);
     p.setColor(QPalette::Base, background);
     p.setColor(QPalette::Window, background);
     gauge->setPalette(p);
-    // Styles draw progress bars their own way; the style sheet makes the two colours hold.
-    gauge->setStyleSheet(QStringLiteral("QProgressBar { background-color: %1; border: 1px solid "
-                                        "gray; text-align: center; } QProgressBar::chunk { "
-                                        "background-color: %2; }")
-                             .arg(background.name(), bar.name()));
 }
 
 } // namespace orv

@@ -459,6 +459,8 @@ void TForm1::openSerialPort(bool report)
 {
     // A run that has the lines raised keeps them raised on the new port.
     const bool raise = orv::activeLineRuns() > 0 && orv::linesRequested();
+    // The port is wanted again: a close put off until the end of a run no longer applies.
+    orv::cancelDeferredClose();
     if (!OpenPort(PortHandle, PortNumber, 1200, 8, 0, 0)) {
         if (report) orv::showMessage(QStringLiteral("Port not found!"));
         PortNumber = 0;

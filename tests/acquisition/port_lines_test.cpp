@@ -320,3 +320,39 @@ TEST_F(AcquisitionTest, PortChangedDuringARunKeepsTheLinesRaised)
     EXPECT_EQ(lines().openPort, 2);
     EXPECT_TRUE(lines().serialHigh()) << "the running exposure goes on on the new port";
 }
+
+TEST_F(AcquisitionTest, ClosingCameraControlDuringATaskListKeepsThePortUntilTheListEnds)
+{
+    chooseSerialRow(0);
+    Form1->Show();
+    Form1->Tasks.append(TaskCapture, 2);
+    Form1->Image2Click();
+    Form1->Timer2Timer();
+    Form1->close();
+    EXPECT_TRUE(Form1->PortHandle.isOpen());
+    Form1->Timer2Timer();
+    EXPECT_TRUE(lines().serialHigh()) << "the capture runs to its end";
+    Form1->Timer2Timer();
+    Form1->Timer2Timer();
+    EXPECT_FALSE(Form1->TaskListRunning());
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Scheduled tasks finished"});
+    EXPECT_FALSE(Form1->PortHandle.isOpen());
+    EXPECT_EQ(lines().closes, 1);
+}
+
+TEST_F(AcquisitionTest, PortChosenAfterAPutOffCloseStaysOpen)
+{
+    chooseSerialRow(0);
+    Form1->Show();
+    Form1->SpinEdit1->setValue(1);
+    Form1->Image1Click();
+    Form1->close();
+    // Chosen again from the port settings (video capture opens them too) while the exposure runs.
+    chooseSerialRow(2);
+    Form13->ComboBox1Change();
+    Form1->Timer1Timer();
+    Form1->Timer1Timer();
+    EXPECT_FALSE(Form1->ExposureRunning);
+    EXPECT_TRUE(Form1->PortHandle.isOpen());
+    EXPECT_EQ(Form1->PortHandle.portNumber(), 3);
+}

@@ -7,9 +7,9 @@ task_list_check.py --summary T=TEXT ...    TEXT is " {d}d {h}h {m}m {s}s " for T
 import sys
 
 
-def check_file(path, spec):
+def check_file(path, tasks_text):
     data = open(path, "rb").read()
-    expected = [tuple(int(v) for v in item.split(":")) for item in spec.split(",") if item]
+    expected = [tuple(int(v) for v in item.split(":")) for item in tasks_text.split(",") if item]
     if not data.endswith(b"\r\n"):
         return "file does not end with CR LF"
     lines = data[:-2].split(b"\r\n")

@@ -111,6 +111,7 @@ TForm1::TForm1()
           }})
 {
     setFixedWidth(383);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     Tips = new orv::BalloonTips(&ShowTips, this);
     buildMenus();
     PortBand = new orv::CollapsibleBand(QStringLiteral("Port settings"), true, body());
@@ -220,7 +221,7 @@ void TForm1::buildMenus()
     onSignal(About1, &QAction::triggered, [this] { About1Click(); });
 }
 
-QWidget* TForm1::buildPortBand()
+void TForm1::buildPortBand()
 {
     QWidget* w = PortBand->content();
     auto* row = new QHBoxLayout(w);
@@ -229,10 +230,9 @@ QWidget* TForm1::buildPortBand()
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->installEventFilter(this);
     row->addWidget(Label5, 1);
-    return w;
 }
 
-QWidget* TForm1::buildPhotoBand()
+void TForm1::buildPhotoBand()
 {
     QWidget* w = PhotoBand->content();
     auto* grid = new QGridLayout(w);
@@ -252,10 +252,9 @@ QWidget* TForm1::buildPhotoBand()
     grid->addWidget(ProgressBar1, 1, 0, 1, 5);
     onSignal(Image1, &QToolButton::clicked, [this] { Image1Click(); });
     onSignal(Image6, &QToolButton::clicked, [this] { Image6Click(); });
-    return w;
 }
 
-QWidget* TForm1::buildTasksBand()
+void TForm1::buildTasksBand()
 {
     QWidget* w = TasksBand->content();
     auto* grid = new QGridLayout(w);
@@ -375,10 +374,9 @@ QWidget* TForm1::buildTasksBand()
     infoGrid->addWidget(caption(QStringLiteral("Overall duration:"), info), 2, 0);
     infoGrid->addWidget(Label4, 2, 1);
     grid->addWidget(info, r++, 0, 1, 4);
-    return w;
 }
 
-QWidget* TForm1::buildPlanBand()
+void TForm1::buildPlanBand()
 {
     QWidget* w = PlanBand->content();
     auto* grid = new QGridLayout(w);
@@ -406,7 +404,6 @@ QWidget* TForm1::buildPlanBand()
     for (orv::IconButton* b : {Image4, Image7, Image10, Image12}) icons->addWidget(b);
     icons->addStretch(1);
     grid->addLayout(icons, 2, 0, 1, 4);
-    return w;
 }
 
 void TForm1::loadIcons()
@@ -635,6 +632,12 @@ void TForm1::Exit1Click()
 
 void TForm1::Button1Click() {}
 
-void TForm1::V1Click() { Form11->setVisible(!Form11->isVisible()); }
+void TForm1::V1Click()
+{
+    if (Form11->Visible())
+        Form11->Hide();
+    else
+        Form11->Show();
+}
 
 void TForm1::Image11Click() { orv::ui().openUrl(QUrl(QLatin1String(homepage))); }

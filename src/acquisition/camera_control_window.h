@@ -228,10 +228,10 @@ protected:
 
 private:
     void buildMenus();
-    QWidget* buildPortBand();
-    QWidget* buildPhotoBand();
-    QWidget* buildTasksBand();
-    QWidget* buildPlanBand();
+    void buildPortBand();
+    void buildPhotoBand();
+    void buildTasksBand();
+    void buildPlanBand();
     void loadIcons();
     void appendRow(const QString& text);
     void endExposure();

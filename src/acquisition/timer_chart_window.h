@@ -1,8 +1,10 @@
-// The "Timer" window.
-// Not yet built: only the controls and members that other windows use exist so far.
+// The "Timer" window: a chart titled "Timer" with one area series. Nothing fills or shows it;
+// only the colour schemes touch it.
 #pragma once
 
 #include "platform/form.h"
+
+class QChartView;
 
 class TForm10 : public Form {
     Q_OBJECT
@@ -10,6 +12,7 @@ public:
     TForm10();
     void FormCreate() override;
 
+    QChartView* Chart1 = nullptr;
 };
 
 extern TForm10* Form10;

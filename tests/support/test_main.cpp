@@ -10,6 +10,7 @@
 
 #include "frame/window_set.h"
 #include "platform/application.h"
+#include "platform/shutter_lines_fake.h"
 #include "support/scripted_ui.h"
 
 namespace orv::test {
@@ -33,6 +34,9 @@ public:
         ui_ = std::make_unique<ScriptedUi>();
         theUi = ui_.get();
         orv::setUi(ui_.get());
+        // No test touches the machine's serial or parallel ports unless it installs them itself.
+        lines_ = std::make_unique<orv::RecordingShutterLines>();
+        orv::setShutterLines(lines_.get());
         createWindowSet();
     }
 
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<QTemporaryDir> home_;
     std::unique_ptr<orv::Application> app_;
     std::unique_ptr<ScriptedUi> ui_;
+    std::unique_ptr<orv::RecordingShutterLines> lines_;
 };
 
 } // namespace orv::test

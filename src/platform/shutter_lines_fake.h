@@ -1,0 +1,66 @@
+// A stand-in for the shutter lines that records every call and keeps the line states, so that
+// tests can follow exposures, task lists and port changes second by second without hardware.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+#include "platform/shutter_lines.h"
+
+namespace orv {
+
+class RecordingShutterLines final : public ShutterLines {
+public:
+    // Calls in order, as text: "open 3 1200 8 0 0", "open 300 failed", "lines 3 1 1",
+    // "lines closed 1 1", "close 3", "driver", "write 0x378 255", "release" (of a
+    // claimed parallel port).
+    QStringList calls;
+
+    // Scripted behaviour.
+    std::set<int> missingPorts;       // serial ports that fail to open (port 0 always fails)
+    bool driverRunning = true;        // parallel driver present
+    bool lineChangesFail = false;     // setLines on an open port reports failure
+
+    // State of the lines.
+    int openPort = 0;                 // open serial port, 0 when none
+    bool dtr = false;
+    bool rts = false;
+    std::map<std::uint16_t, std::uint8_t> dataRegister;  // last byte written per address
+    int opens = 0;                    // successful serial opens
+    int closes = 0;                   // serial closes that closed an open port
+
+    // Both serial lines up on the open port.
+    bool serialHigh() const { return openPort != 0 && dtr && rts; }
+    // Clears the record and the state (the scripted behaviour stays).
+    void reset();
+
+    std::unique_ptr<SerialPortLines> openSerial(int portNumber,
+                                                const SerialLineSettings& settings) override;
+    bool parallelDriverRunning() override;
+    bool writeParallel(std::uint16_t address, std::uint8_t value) override;
+    void releaseParallel() override;
+
+private:
+    friend class RecordedSerialPort;
+    int generation_ = 0;  // tells the port objects of earlier resets apart
+    bool claimed_ = false; // a parallel port was written since the last release
+};
+
+// Installs a RecordingShutterLines for the lifetime of the object.
+class ScopedRecordingShutterLines {
+public:
+    ScopedRecordingShutterLines() : previous_(setShutterLines(&lines)) {}
+    ~ScopedRecordingShutterLines() { setShutterLines(previous_); }
+    ScopedRecordingShutterLines(const ScopedRecordingShutterLines&) = delete;
+    ScopedRecordingShutterLines& operator=(const ScopedRecordingShutterLines&) = delete;
+
+    RecordingShutterLines lines;
+
+private:
+    ShutterLines* previous_;
+};
+
+} // namespace orv

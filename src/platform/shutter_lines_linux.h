@@ -1,0 +1,39 @@
+// Shutter lines on Linux: serial ports through QSerialPort (DTR and RTS), the parallel data
+// register through ppdev (/dev/parportN, claimed with PPCLAIM, written with PPWDATA). Neither
+// needs root: the user belongs to the groups "dialout" and "lp". No raw port I/O is done.
+#pragma once
+
+#include <functional>
+
+#include "platform/shutter_lines.h"
+
+namespace orv {
+
+class LinuxShutterLines final : public ShutterLines {
+public:
+    // Device of a serial port number, and of a parallel data-register address.
+    using SerialDeviceMap = std::function<QString(int)>;
+    using ParallelDeviceMap = std::function<QString(std::uint16_t)>;
+
+    // The fixed device mapping of shutter_lines.h, unless other maps are given (tests point
+    // them at pseudo-terminals and plain files).
+    explicit LinuxShutterLines(SerialDeviceMap serialDevice = serialDevicePath,
+                               ParallelDeviceMap parallelDevice = parallelDevicePath);
+    ~LinuxShutterLines() override;
+    LinuxShutterLines(const LinuxShutterLines&) = delete;
+    LinuxShutterLines& operator=(const LinuxShutterLines&) = delete;
+
+    std::unique_ptr<SerialPortLines> openSerial(int portNumber,
+                                                const SerialLineSettings& settings) override;
+    bool parallelDriverRunning() override;
+    bool writeParallel(std::uint16_t address, std::uint8_t value) override;
+    void releaseParallel() override;
+
+private:
+    SerialDeviceMap serialDevice_;
+    ParallelDeviceMap parallelDevice_;
+    int parallelFd_ = -1;               // claimed ppdev device, or -1
+    std::uint16_t parallelAddress_ = 0; // its data-register address
+};
+
+} // namespace orv

@@ -2,7 +2,8 @@
 //
 // Colour files (YCbCr or RGB) decode to 8-bit red, green, blue and grey files to one 8-bit
 // channel, with libjpeg's default decoder settings (the accurate integer IDCT, smooth chroma
-// upsampling). A file that ends before its last scan is refused rather than shown with grey fill.
+// upsampling). A file that ends early (before its end marker) is refused rather than shown with
+// grey fill.
 // Colour orientation tags (EXIF) are not applied.
 #pragma once
 

@@ -7,8 +7,6 @@
 
 #include "core/progress.h"
 #include "formats/image_classes.h"
-#include "formats/pcx_codec.h"
-#include "formats/tiff_codec.h"
 #include "image_fixtures.h"
 #include "support/reference.h"
 
@@ -75,11 +73,10 @@ TEST(ImageClasses, ContentTestsInRegistrationOrder)
 
 TEST(ImageClasses, DecodeWhatTheClassesRead)
 {
-    // TIFF in strips, LZW, deflate, tiles, grey, palette and 16-bit grey (reduced to round(v / 257));
-    // PNG in colour, with alpha (ignored), grey, palette and 16-bit grey; uncompressed true-colour
-    // Targa; P6 and P5; a file no class accepts is read as a bitmap.
-    for (const char* name : {"tiff_rgb.tif", "tiff_lzw.tif", "tiff_zip.tif", "tiff_tiled.tif", "tiff_grey.tif",
-                             "tiff_palette.tif", "tiff_grey16.tif", "png_rgb.png", "png_rgba.png", "png_grey.png",
+    // TIFF (the layouts are in tiff_codec_test.cpp); PNG in colour, with alpha (ignored), grey,
+    // palette and 16-bit grey (reduced to round(v / 257)); uncompressed true-colour Targa; P6 and
+    // P5; a file no class accepts is read as a bitmap.
+    for (const char* name : {"tiff_lzw.tif", "png_rgb.png", "png_rgba.png", "png_grey.png",
                              "png_palette.png", "png_grey16.png", "tga_rgb.tga", "ppm_p6.ppm",
                              "pgm_p5.pgm", "bmp32_v5.bmp", "bmp8_rle.bmp"}) {
         SCOPED_TRACE(name);
@@ -134,7 +131,6 @@ TEST(ImageClasses, RefuseWhatNoDecoderHereReads)
 TEST(ImageClasses, RefuseDamagedFiles)
 {
     const QByteArray tiff = fixtureBytes(QStringLiteral("tiff_rgb.tif"));
-    const QByteArray lzw = fixtureBytes(QStringLiteral("tiff_lzw.tif"));
     const QByteArray png = fixtureBytes(QStringLiteral("png_rgb.png"));
     const QByteArray tga = fixtureBytes(QStringLiteral("tga_rgb.tga"));
     const QByteArray tgaRle = fixtureBytes(QStringLiteral("tga_rle.tga"));
@@ -148,9 +144,7 @@ TEST(ImageClasses, RefuseDamagedFiles)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"TIFF cut in the directory", truncated(tiff, 12)},
         {"TIFF cut in the pixels", truncated(tiff, tiff.size() - 400)},
-        {"TIFF LZW cut", truncated(lzw, lzw.size() / 2)},
         {"PNG cut", truncated(png, png.size() - 30)},
         {"PNG 16 million pixels square", hugePng},
         {"Targa cut", truncated(tga, tga.size() - 10)},
@@ -282,23 +276,5 @@ TEST(ImageFileLibrary, ReadsItsFormatsAndRefusesOthers)
         const DecodeResult r = decodeImageFileLibrary(c.path, kChannelAll, progress);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith(c.message)) << r.error.toStdString();
-    }
-}
-
-TEST(PcxReader, RefusesDamagedFiles)
-{
-    const QByteArray rgb = fixtureBytes(QStringLiteral("pcx_rgb.pcx"));
-    QByteArray huge = rgb;
-    huge[8] = huge[9] = huge[10] = huge[11] = char(0xFF);
-    QByteArray depth = rgb;
-    depth[3] = 16;
-    QByteArray shortRows = rgb;
-    shortRows[66] = 1;
-    shortRows[67] = 0;
-    for (const QByteArray& bytes : {QByteArray(), truncated(rgb, 100), truncated(rgb, rgb.size() - 3), huge, depth,
-                                    shortRows}) {
-        const PictureResult r = decodePcxPicture(bytes);
-        EXPECT_FALSE(r.ok());
-        EXPECT_FALSE(r.error.isEmpty());
     }
 }

@@ -44,6 +44,7 @@ TEST(JpegReader, FillsThreePlanesWithPlaneProgress)
 TEST(JpegReader, RefusesDamagedFiles)
 {
     const QByteArray good = fixtureBytes(QStringLiteral("jpeg_colour.jpg"));
+    const QByteArray progressive = fixtureBytes(QStringLiteral("jpeg_progressive.jpg"));
     // The frame header (SOF0) holds the height and width as big-endian 16-bit values.
     const qsizetype sof = good.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(sof, 0);
@@ -63,7 +64,9 @@ TEST(JpegReader, RefusesDamagedFiles)
         {"not a JPEG", QByteArray("GIF89a\x01\x00\x01\x00", 10), "could not be read"},
         {"cut in the header", truncated(good, sof + 4), "could not be read"},
         {"cut in the data", truncated(good, good.size() / 2), "could not be read"},
-        {"last bytes missing", truncated(good, good.size() - 2), "could not be read"},
+        {"last scan bytes missing", truncated(good, good.size() - 12), "could not be read"},
+        {"only the end marker missing", truncated(good, good.size() - 2), "could not be read"},
+        {"progressive file cut", truncated(progressive, progressive.size() - 200), "could not be read"},
         {"60000 × 60000", huge, "too large"},
         {"no rows", empty, "could not be read"},
         {"CMYK colours", fixtureBytes(QStringLiteral("jpeg_cmyk.jpg")), "CMYK"},

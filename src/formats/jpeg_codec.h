@@ -4,7 +4,7 @@
 // channel, with libjpeg's default decoder settings (the accurate integer IDCT, smooth chroma
 // upsampling). A file that ends early (before its end marker) is refused rather than shown with
 // grey fill.
-// Colour orientation tags (EXIF) are not applied.
+// EXIF orientation tags are not applied: the picture is taken as stored.
 #pragma once
 
 #include <QByteArray>

@@ -2,7 +2,12 @@
 // Not yet built: only the controls and members that other windows use exist so far.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/form.h"
+
+class QCheckBox;
+class QSlider;
 
 class TForm31 : public Form {
     Q_OBJECT
@@ -10,6 +15,12 @@ public:
     TForm31();
     void FormCreate() override;
 
+    // "Opacity" of the logo in per cent, 1..100.
+    QSlider* TrackBar1 = nullptr;
+    // "Transparent color": logo pixels of TransparentColor are left out.
+    QCheckBox* CheckBox1 = nullptr;
+    // The logo's transparent colour (0x00BBGGRR).
+    std::int32_t TransparentColor = 0;
 };
 
 extern TForm31* Form31;

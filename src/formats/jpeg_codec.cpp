@@ -1,0 +1,115 @@
+#include "formats/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "formats/decode_limits.h"
+
+namespace orv {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
+// decoding function. Everything that function touches lives in this heap object, so no C++
+// object's state is lost by the jump and no destructor is skipped.
+struct JpegJob {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    const QByteArray* bytes = nullptr;
+    QImage picture;
+    QString refusal;
+};
+
+void onFatalError(j_common_ptr info)
+{
+    auto* job = reinterpret_cast<JpegJob*>(info->client_data);
+    (*info->err->format_message)(info, job->message);
+    std::longjmp(job->jump, 1);
+}
+
+// Warnings are not printed. Running out of data is fatal: libjpeg would otherwise fill the rest of
+// the picture with grey and carry on.
+void onMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) onFatalError(info);
+}
+
+// Returns true with job->picture set, or false with job->message (libjpeg) or job->refusal set.
+bool runDecode(JpegJob* job)
+{
+    jpeg_decompress_struct* info = &job->info;
+    info->err = jpeg_std_error(&job->errors);
+    job->errors.error_exit = onFatalError;
+    job->errors.emit_message = onMessage;
+    info->client_data = job;
+    if (setjmp(job->jump)) {
+        jpeg_destroy_decompress(info);
+        job->picture = QImage();
+        return false;
+    }
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(job->bytes->constData()),
+                 static_cast<unsigned long>(job->bytes->size()));
+    jpeg_read_header(info, TRUE);
+
+    // No C++ object with a destructor may live in this frame across a libjpeg call: results go
+    // into the job.
+    job->refusal = imageSizeError(info->image_width, info->image_height);
+    if (job->refusal.isEmpty() && (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK))
+        job->refusal = QStringLiteral("JPEG files in CMYK colours cannot be read");
+    if (!job->refusal.isEmpty()) {
+        jpeg_destroy_decompress(info);
+        return false;
+    }
+    const bool grey = info->jpeg_color_space == JCS_GRAYSCALE;
+    info->out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(info);
+    job->picture = QImage(static_cast<int>(info->output_width), static_cast<int>(info->output_height),
+                          grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (job->picture.isNull()) {
+        job->refusal = QStringLiteral("Not enough memory for a %1 × %2 image")
+                           .arg(info->output_width)
+                           .arg(info->output_height);
+        jpeg_destroy_decompress(info);
+        return false;
+    }
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = job->picture.scanLine(static_cast<int>(info->output_scanline));
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    jpeg_destroy_decompress(info);
+    return true;
+}
+
+} // namespace
+
+PictureResult decodeJpegPicture(const QByteArray& bytes)
+{
+    auto job = std::make_unique<JpegJob>();
+    job->bytes = &bytes;
+    PictureResult result;
+    if (runDecode(job.get())) {
+        result.picture = std::move(job->picture);
+    } else if (!job->refusal.isEmpty()) {
+        result.error = job->refusal;
+    } else {
+        result.error = QStringLiteral("The JPEG file could not be read: %1").arg(QString::fromLocal8Bit(job->message));
+    }
+    return result;
+}
+
+DecodeResult decodeJpeg(const QByteArray& bytes, int channelCode, Progress& progress)
+{
+    PictureResult picture = decodeJpegPicture(bytes);
+    if (!picture.ok()) return decodeFailure(picture.error);
+    return planesFromPicture(picture.picture, channelCode, PlaneFillOrder::BlueGreenRed, progress);
+}
+
+} // namespace orv

@@ -1,0 +1,25 @@
+// JPEG files, decoded with libjpeg-turbo.
+//
+// Colour files (YCbCr or RGB) decode to 8-bit red, green, blue and grey files to one 8-bit
+// channel, with libjpeg's default decoder settings (the accurate integer IDCT, smooth chroma
+// upsampling). A file that ends early (before its end marker) is refused rather than shown with
+// grey fill.
+// EXIF orientation tags are not applied: the picture is taken as stored.
+#pragma once
+
+#include <QByteArray>
+
+#include "core/progress.h"
+#include "formats/decoded_image.h"
+#include "formats/picture_reading.h"
+
+namespace orv {
+
+// The decoded picture: Format_RGB888 for colour files, Format_Grayscale8 for grey ones.
+PictureResult decodeJpegPicture(const QByteArray& bytes);
+
+// The JPEG reader: planes by the channel code (see planesFromPicture; a grey file gives the same
+// values in every channel), colour planes filled blue, green, red. No Info rows.
+DecodeResult decodeJpeg(const QByteArray& bytes, int channelCode, Progress& progress);
+
+} // namespace orv

@@ -78,6 +78,8 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     Gauge1 = addControl<QProgressBar>("Gauge1");
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
+
+    createToneCommands();
 }
 
 QAction* TForm11::makeAction(QMenu* menu, const char* name, const QString& caption)

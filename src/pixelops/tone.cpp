@@ -19,13 +19,26 @@ constexpr std::int64_t kParallelMinSamples = 1 << 16;
 // A partial weight gets a result table of its own when it occurs in at least this many samples:
 // building the table costs one blend per sample value, a lookup is far cheaper than a blend.
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
-// The progress is published between blocks of columns; this many blocks at most.
-constexpr int kMaxBlocks = 64;
+// The progress is published between blocks of columns: at most this many blocks, each holding at
+// least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
+constexpr int kMaxBlocks = 16;
+constexpr std::int64_t kBlockMinSamples = 1 << 21;
+// A result table of whole numbers up to this bound is blended in integer arithmetic (see
+// blendWhole); a larger or fractional result takes the extended-precision blend.
+constexpr long double kWholeLimit = 4294967295.0L;
 
 template <class T>
 bool planeFits(const Plane<T>& p, int w, int h)
 {
     return w >= 1 && h >= 1 && p.columns() > w && p.rows() > h;
+}
+
+// round(x) halves to even as a long double; through the inline integer conversion where x fits,
+// which is much faster than the library's nearbyintl.
+inline long double roundWhole(long double x)
+{
+    if (x > -0x1p62L && x < 0x1p62L) return static_cast<long double>(roundHalfEven(x));
+    return roundHalfEvenValue(x);
 }
 
 bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
@@ -52,8 +65,8 @@ template <class Body, class After>
 void forColumnBlocks(int w, std::int64_t samplesPerColumn, Body&& body, After&& after)
 {
     const bool parallel = runParallel(w, samplesPerColumn);
-    const int threads = parallel ? omp_get_max_threads() : 1;
-    const int blocks = std::clamp(w / (4 * threads), 1, kMaxBlocks);
+    const std::int64_t samples = static_cast<std::int64_t>(w) * samplesPerColumn;
+    const int blocks = static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(w, kMaxBlocks)));
     for (int b = 0; b < blocks; ++b) {
         const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * b / blocks);
         const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * (b + 1) / blocks);
@@ -156,6 +169,10 @@ MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
 struct SampleMap {
     std::vector<long double> f = std::vector<long double>(kValues);
     std::vector<std::uint16_t> full = std::vector<std::uint16_t>(kValues);
+    // f as integers when every f is a whole number in 0..kWholeLimit, else empty.
+    std::vector<std::uint32_t> whole;
+    // Every whole f is at most 65535.
+    bool wholeSamples = false;
 
     // Fills f from fn(v). A costly fn (a power per value) runs on all cores: the entries are
     // independent, so the parallel fill is exact; cheap ones are not worth starting threads for.
@@ -180,10 +197,40 @@ private:
     // Weight 255 stores round(f) clamped: m·k is exactly 1 there and (255 − m)·k exactly 0.
     void finish()
     {
-        for (int v = 0; v < kValues; ++v)
-            full[static_cast<std::size_t>(v)] = roundToSample(f[static_cast<std::size_t>(v)]);
+        bool isWhole = true;
+        for (int v = 0; v < kValues; ++v) {
+            const long double fv = f[static_cast<std::size_t>(v)];
+            full[static_cast<std::size_t>(v)] = roundToSample(fv);
+            if (!(fv >= 0.0L && fv <= kWholeLimit && static_cast<long double>(static_cast<std::uint64_t>(fv)) == fv))
+                isWhole = false;
+        }
+        if (!isWhole) return;
+        whole.resize(kValues);
+        wholeSamples = true;
+        for (int v = 0; v < kValues; ++v) {
+            whole[static_cast<std::size_t>(v)] = static_cast<std::uint32_t>(f[static_cast<std::size_t>(v)]);
+            if (whole[static_cast<std::size_t>(v)] > 65535) wholeSamples = false;
+        }
     }
 };
+
+// The blend of a whole result f at weight m in integer arithmetic. The blended value is
+// N / 255 with N = m·f + (255 − m)·v; as 255 is odd its fraction j / 255 is never one half but
+// at least 1/510 away from it, while the extended-precision evaluation of m·k·f + (255 − m)·k·v
+// errs by less than 1e-9 for f below 2^32. Both therefore round to the same integer,
+// floor((N + 127) / 255), which is then clamped.
+inline std::uint16_t blendWhole(std::uint32_t m, std::uint32_t f, std::uint32_t v)
+{
+    const std::uint64_t n = static_cast<std::uint64_t>(m) * f + static_cast<std::uint64_t>(255 - m) * v;
+    const std::uint64_t q = (n + 127) / 255;
+    return static_cast<std::uint16_t>(q > 65535 ? 65535 : q);
+}
+
+// The same for f ≤ 65535: N < 2^24 fits 32-bit arithmetic and the result needs no clamp.
+inline std::uint16_t blendWholeSample(std::uint32_t m, std::uint32_t f, std::uint32_t v)
+{
+    return static_cast<std::uint16_t>((m * f + (255 - m) * v + 127) / 255);
+}
 
 // The stored value of sample v at weight m: round(m·k·f + (255 − m)·k·v), clamped.
 inline std::uint16_t blendSample(const blend_detail::Weights& k, std::uint8_t m, long double f, std::uint16_t v)
@@ -202,6 +249,7 @@ WeightTables buildWeightTables(const SampleMap& map, const MaskLayout& layout, i
 {
     WeightTables t;
     t.table[255] = map.full.data();
+    if (!map.whole.empty()) return t;  // whole results blend in integers, faster than a table
     std::vector<int> weights;
     for (int m = 1; m < 255; ++m)
         if (layout.mixed[static_cast<std::size_t>(m)] * static_cast<std::uint64_t>(planeCount) >= kWeightTableWorth)
@@ -234,6 +282,16 @@ void applyColumn(std::uint16_t* col, const std::uint8_t* m, ColumnKind kind, int
         return;
     }
     case ColumnKind::Mixed:
+        if (map.wholeSamples) {
+            const std::uint32_t* f = map.whole.data();
+            for (int y = 1; y <= h; ++y) col[y] = blendWholeSample(m[y], f[col[y]], col[y]);
+            return;
+        }
+        if (!map.whole.empty()) {
+            const std::uint32_t* f = map.whole.data();
+            for (int y = 1; y <= h; ++y) col[y] = blendWhole(m[y], f[col[y]], col[y]);
+            return;
+        }
         for (int y = 1; y <= h; ++y) {
             const std::uint8_t w = m[y];
             if (w == 0) continue;
@@ -278,10 +336,38 @@ void runMap(const TonePlanes& planes, const MaskPlane& mask, int w, int h, const
 long double moreDarknessValue(int v)
 {
     const std::int64_t square = static_cast<std::int64_t>(v) * v;
-    return roundHalfEvenValue(static_cast<long double>(square) / 65535.0L);
+    return roundWhole(static_cast<long double>(square) / 65535.0L);
 }
 
-long double lessDarknessValue(int v) { return roundHalfEvenValue(std::sqrt(65535.0L * v)); }
+long double lessDarknessValue(int v) { return roundWhole(std::sqrt(65535.0L * v)); }
+
+// round(65535 × (v / 65535)^g) in extended precision, above 65535 clamped.
+long double gammaValueExtended(int v, long double g)
+{
+    const long double f = roundWhole(65535.0L * std::pow(static_cast<long double>(v) / 65535.0L, g));
+    return f > 65535.0L ? 65535.0L : f;
+}
+
+// The same value, mostly through the much faster double-precision power. The double result d
+// differs from the exact value by less than d·(4 + 16·|g|)·2^−52 (the rounding of v / 65535, of
+// g, of the power and of the product, the power's error growing with |g·ln(v / 65535)| ≤ 12|g|);
+// unless d lies that close to a half, both round to the same integer. Near a half, or where the
+// bound does not hold, the extended evaluation decides.
+long double gammaValue(int v, long double g)
+{
+    const double gd = static_cast<double>(g);
+    if (std::fabs(gd) <= 64.0) {
+        const double d = 65535.0 * std::pow(v / 65535.0, gd);
+        if (std::isfinite(d) && d < 0x1p52) {
+            const double tolerance = d * (4.0 + 16.0 * std::fabs(gd)) * 0x1p-52 + 1e-12;
+            if (std::fabs(d - std::floor(d) - 0.5) > tolerance) {
+                const long double f = static_cast<long double>(std::llrint(d));
+                return f > 65535.0L ? 65535.0L : f;
+            }
+        }
+    }
+    return gammaValueExtended(v, g);
+}
 
 // ---- Stretch helpers -----------------------------------------------------------------------------
 
@@ -377,10 +463,7 @@ bool applyGamma(TonePlanes planes, const MaskPlane& mask, int w, int h, long dou
                 ToneProgress progressLines, Progress& progress)
 {
     if (std::isnan(g) || !inputsFit(planes, mask, w, h)) return false;
-    const SampleMap map = SampleMap::build([g](int v) {
-        const long double f = roundHalfEvenValue(65535.0L * std::pow(static_cast<long double>(v) / 65535.0L, g));
-        return f > 65535.0L ? 65535.0L : f;
-    }, true);
+    const SampleMap map = SampleMap::build([g](int v) { return gammaValue(v, g); }, true);
     runMap(planes, mask, w, h, map, progressLines, progress);
     return true;
 }
@@ -419,7 +502,7 @@ bool applyReduceColours(TonePlanes planes, const MaskPlane& mask, int w, int h, 
 {
     if (divisor == 0 || !inputsFit(planes, mask, w, h)) return false;
     const SampleMap map = SampleMap::build([divisor, step](int v) {
-        return roundHalfEvenValue(static_cast<long double>(v) / divisor) * step;
+        return roundWhole(static_cast<long double>(v) / divisor) * step;
     });
     runMap(planes, mask, w, h, map, ToneProgress::Rows, progress);
     return true;
@@ -537,7 +620,7 @@ std::vector<long double> histogramShapeTable(const HistogramTables& tables, Hist
     switch (shape) {
     case HistogramShape::CDF:
         for (int v = 0; v < kValues; ++v)
-            f[static_cast<std::size_t>(v)] = roundHalfEvenValue(65535.0L * p[static_cast<std::size_t>(v)]);
+            f[static_cast<std::size_t>(v)] = roundWhole(65535.0L * p[static_cast<std::size_t>(v)]);
         break;
     case HistogramShape::Rayleigh: {
         const long double oneMinusR = 1.0L - static_cast<long double>(tables.r);
@@ -546,7 +629,7 @@ std::vector<long double> histogramShapeTable(const HistogramTables& tables, Hist
         for (int v = 0; v < kValues; ++v) {
             const long double pv = p[static_cast<std::size_t>(v)];
             f[static_cast<std::size_t>(v)] =
-                pv < 1.0L ? roundHalfEvenValue(std::sqrt(static_cast<long double>(sigma) * std::log(1.0L / (1.0L - pv))))
+                pv < 1.0L ? roundWhole(std::sqrt(static_cast<long double>(sigma) * std::log(1.0L / (1.0L - pv))))
                           : 65535.0L;
         }
         break;
@@ -558,7 +641,7 @@ std::vector<long double> histogramShapeTable(const HistogramTables& tables, Hist
         for (int v = 0; v < kValues; ++v) {
             const long double pv = p[static_cast<std::size_t>(v)];
             f[static_cast<std::size_t>(v)] =
-                pv < 1.0L ? roundHalfEvenValue(static_cast<long double>(lambda) * std::log(1.0L / (1.0L - pv)))
+                pv < 1.0L ? roundWhole(static_cast<long double>(lambda) * std::log(1.0L / (1.0L - pv)))
                           : 65535.0L;
         }
         break;

@@ -424,6 +424,27 @@ TEST(ToneEngine, WeightTablesAndThreadsMatchTheDefinition)
     omp_set_num_threads(threadsBefore);
 }
 
+TEST(ToneEngine, GammaTableMatchesTheExtendedPowerForEverySample)
+{
+    // Every sample value once; the table is built through the double-precision power with the
+    // extended evaluation near halves, and must equal the extended evaluation everywhere.
+    const ImagePlane all = makePlane(256, 256, [](int x, int y) { return static_cast<std::uint16_t>((x - 1) * 256 + y - 1); });
+    const MaskPlane mask = makeMask(256, 256);
+    for (long double g : {0.01L, 0.45L, 0.909L, 1.01L, 1.1L, 2.0L, gammaExponentForPosition(137), 7.5L, -0.5L}) {
+        ImagePlane p = all.clone();
+        NullProgress none;
+        ASSERT_TRUE(applyGamma(TonePlanes::layer(p), mask, 256, 256, g, ToneProgress::Rows, none));
+        int bad = 0;
+        for (int x = 1; x <= 256; ++x)
+            for (int y = 1; y <= 256; ++y) {
+                long double f = std::nearbyint(65535.0L * std::pow(all[x][y] / 65535.0L, g));
+                if (f > 65535.0L) f = 65535.0L;
+                bad += p[x][y] != static_cast<std::uint16_t>(f);
+            }
+        EXPECT_EQ(bad, 0) << "g = " << static_cast<double>(g);
+    }
+}
+
 // ---- Independent model ----------------------------------------------------------------------------
 
 // Writes one case for tone_check.py: w, h, then the weights, the samples before and after,

@@ -1,7 +1,7 @@
 // Gamma and brightness on a fully selected 6000 × 4000 colour image, beside one plain table pass
 // over the same 72 million samples (col[y] = table[col[y]]), run on the same number of threads.
-// Each operation reports `ratio`: its time per run over the plain pass's time; `ratio_serial`
-// compares with a single-threaded plain pass. A feathered selection (every weight 0..255 across
+// Each operation reports `ratio`: its best time per run over the plain pass's best time;
+// `ratio_serial` compares with a single-threaded plain pass. A feathered selection (every weight 0..255 across
 // the image) shows the cost of partial weights; the colour CDF adds three histograms.
 
 #include <benchmark/benchmark.h>
@@ -95,14 +95,14 @@ void runOperation(benchmark::State& state, Op&& op)
 {
     peerSeconds(true);  // builds the image and measures the peer outside the timed loop
     op();               // first touch of the tables and thread start-up
-    double total = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         op();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         benchmark::ClobberMemory();
     }
-    const double perRun = total / static_cast<double>(state.iterations());
+    const double perRun = best;
     state.SetItemsProcessed(state.iterations() * 3LL * W * H);
     state.counters["threads"] = omp_get_max_threads();
     state.counters["ratio"] = perRun / peerSeconds(true);

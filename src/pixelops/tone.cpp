@@ -21,8 +21,8 @@ constexpr std::int64_t kParallelMinSamples = 1 << 16;
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
 // The progress is published between blocks of columns: at most this many blocks, each holding at
 // least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
-constexpr int kMaxBlocks = 16;
-constexpr std::int64_t kBlockMinSamples = 1 << 21;
+constexpr int kMaxBlocks = 8;
+constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // A result table of whole numbers up to this bound is blended in integer arithmetic (see
 // blendWhole); a larger or fractional result takes the extended-precision blend.
 constexpr long double kWholeLimit = 4294967295.0L;
@@ -122,6 +122,16 @@ struct MaskLayout {
     bool anySelected = false;                // a weight above 0 occurs
 };
 
+ColumnKind classifyColumn(const std::uint8_t* m, int h)
+{
+    unsigned all = 255, any = 0;
+    for (int y = 1; y <= h; ++y) {
+        all &= m[y];
+        any |= m[y];
+    }
+    return all == 255 ? ColumnKind::Selected : (any == 0 ? ColumnKind::Unselected : ColumnKind::Mixed);
+}
+
 int chunkCount(int w) { return std::max(1, std::min(w, omp_get_max_threads())); }
 int chunkStart(int w, int chunks, int c) { return 1 + static_cast<int>(static_cast<std::int64_t>(w) * c / chunks); }
 
@@ -139,19 +149,10 @@ MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
         n.fill(0);
         for (int x = chunkStart(w, chunks, c); x < chunkStart(w, chunks, c + 1); ++x) {
             const std::uint8_t* m = mask[x];
-            unsigned all = 255, any = 0;
-            for (int y = 1; y <= h; ++y) {
-                all &= m[y];
-                any |= m[y];
-            }
-            if (all == 255) {
-                layout.kind[static_cast<std::size_t>(x)] = ColumnKind::Selected;
-            } else if (any == 0) {
-                layout.kind[static_cast<std::size_t>(x)] = ColumnKind::Unselected;
-            } else {
-                layout.kind[static_cast<std::size_t>(x)] = ColumnKind::Mixed;
+            const ColumnKind kind = classifyColumn(m, h);
+            layout.kind[static_cast<std::size_t>(x)] = kind;
+            if (kind == ColumnKind::Mixed)
                 for (int y = 1; y <= h; ++y) ++n[m[y]];
-            }
         }
     }
     for (const auto& n : counts)
@@ -174,13 +175,11 @@ struct SampleMap {
     // Every whole f is at most 65535.
     bool wholeSamples = false;
 
-    // Fills f from fn(v). A costly fn (a power per value) runs on all cores: the entries are
-    // independent, so the parallel fill is exact; cheap ones are not worth starting threads for.
+    // Fills f from fn(v).
     template <class Fn>
-    static SampleMap build(Fn&& fn, bool costly = false)
+    static SampleMap build(Fn&& fn)
     {
         SampleMap map;
-#pragma omp parallel for schedule(static) if (costly)
         for (int v = 0; v < kValues; ++v) map.f[static_cast<std::size_t>(v)] = fn(v);
         map.finish();
         return map;
@@ -306,16 +305,22 @@ void applyColumn(std::uint16_t* col, const std::uint8_t* m, ColumnKind kind, int
 }
 
 // Applies a map to every treated plane, weighted by the mask; `after` runs between column blocks.
+// Without a layout (enough for whole results, which need no weight tables) each column is
+// classified as it is treated, sparing a pass over the mask.
 template <class After>
-void applyMap(const TonePlanes& planes, const MaskPlane& mask, int w, int h, const MaskLayout& layout,
+void applyMap(const TonePlanes& planes, const MaskPlane& mask, int w, int h, const MaskLayout* layout,
               const SampleMap& map, After&& after)
 {
-    const WeightTables tables = buildWeightTables(map, layout, planes.count);
+    WeightTables tables;
+    if (layout)
+        tables = buildWeightTables(map, *layout, planes.count);
+    else
+        tables.table[255] = map.full.data();
     const auto& k = blend_detail::kWeights();
     forColumnBlocks(
         w, static_cast<std::int64_t>(h) * planes.count,
         [&](int x) {
-            const ColumnKind kind = layout.kind[static_cast<std::size_t>(x)];
+            const ColumnKind kind = layout ? layout->kind[static_cast<std::size_t>(x)] : classifyColumn(mask[x], h);
             for (int i = 0; i < planes.count; ++i)
                 applyColumn((*planes.planes[static_cast<std::size_t>(i)])[x], mask[x], kind, h, map, tables, k);
         },
@@ -326,10 +331,12 @@ void applyMap(const TonePlanes& planes, const MaskPlane& mask, int w, int h, con
 void runMap(const TonePlanes& planes, const MaskPlane& mask, int w, int h, const SampleMap& map,
             ToneProgress lines, Progress& progress)
 {
-    const MaskLayout layout = analyseMask(mask, w, h);
+    MaskLayout layout;
+    if (map.whole.empty()) layout = analyseMask(mask, w, h);
     LineProgress lp(progress, lines, w, h);
     lp.start();
-    applyMap(planes, mask, w, h, layout, map, [&](int done) { lp.columnsDone(done); });
+    applyMap(planes, mask, w, h, map.whole.empty() ? &layout : nullptr, map,
+             [&](int done) { lp.columnsDone(done); });
     lp.finish();
 }
 
@@ -463,7 +470,7 @@ bool applyGamma(TonePlanes planes, const MaskPlane& mask, int w, int h, long dou
                 ToneProgress progressLines, Progress& progress)
 {
     if (std::isnan(g) || !inputsFit(planes, mask, w, h)) return false;
-    const SampleMap map = SampleMap::build([g](int v) { return gammaValue(v, g); }, true);
+    const SampleMap map = SampleMap::build([g](int v) { return gammaValue(v, g); });
     runMap(planes, mask, w, h, map, progressLines, progress);
     return true;
 }
@@ -662,7 +669,7 @@ bool applyHistogramShape(ImagePlane& plane, const MaskPlane& mask, int w, int h,
     const SampleMap map = SampleMap::fromTable(std::move(f));
     LineProgress lp(progress, shape == HistogramShape::Exponential ? ToneProgress::Rows : ToneProgress::Columns, w, h);
     lp.start();
-    applyMap(planes, mask, w, h, layout, map, [&](int done) { lp.columnsDone(done); });
+    applyMap(planes, mask, w, h, &layout, map, [&](int done) { lp.columnsDone(done); });
     lp.finish();
     return true;
 }
@@ -680,7 +687,7 @@ bool equaliseColourPlanes(ImagePlane& red, ImagePlane& green, ImagePlane& blue, 
             SampleMap::fromTable(histogramShapeTable(histogramTablesFor(plane, mask, w, h, layout), HistogramShape::CDF));
         progress.reset();
         int reported = 0;
-        applyMap(TonePlanes::layer(plane), mask, w, h, layout, map, [&](int done) {
+        applyMap(TonePlanes::layer(plane), mask, w, h, &layout, map, [&](int done) {
             while (reported < done) {
                 ++reported;
                 progress.setPercent(roundHalfEven(100.0L * reported / (3.0L * w)) + 33 * i);

@@ -21,7 +21,7 @@ constexpr std::int64_t kParallelMinSamples = 1 << 16;
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
 // The progress is published between blocks of columns: at most this many blocks, each holding at
 // least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
-constexpr int kMaxBlocks = 8;
+constexpr int kMaxBlocks = 4;
 constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // A result table of whole numbers up to this bound is blended in integer arithmetic (see
 // blendWhole); a larger or fractional result takes the extended-precision blend.

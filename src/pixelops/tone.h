@@ -5,9 +5,11 @@
 // and weighs it by the selection: the stored value is round(m·k·f + (255 − m)·k·v), k = 1/255 in
 // extended precision, halves to even, clamped to 0..65535. Operations that clamp f itself before
 // the blend say so. All of them depend on v alone once their parameters are known, so each run
-// builds a 65536-entry table of f and applies it column by column; weight 255 stores the rounded
-// table value, weight 0 skips the sample, and a partial weight that occurs often enough gets a
-// table of its own. Results are bit-identical to evaluating the blend per sample.
+// builds a 65536-entry table of f and applies it column by column: weight 255 stores the rounded
+// table value and weight 0 keeps the sample; at a partial weight a whole-numbered f blends
+// exactly in integer arithmetic, and a fractional f takes the extended-precision blend or, for a
+// weight that occurs often enough, a table of that weight's results. Results are bit-identical to
+// evaluating the blend per sample, and do not depend on the number of threads.
 //
 // The functions return false, changing nothing and reporting no progress, when the planes or the
 // mask are smaller than (w + 1) × (h + 1), when w or h is below 1, or when the operation has

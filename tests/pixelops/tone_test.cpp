@@ -9,7 +9,6 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>

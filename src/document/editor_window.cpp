@@ -81,6 +81,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     Gauge1->setValue(0);
 
     createFileMenu();
+    createToneCommands();
 }
 
 QAction* TForm11::makeAction(QMenu* menu, const char* name, const QString& caption)

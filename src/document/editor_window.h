@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "core/progress.h"
 #include "document/editor_document.h"
 #include "document/recent_files.h"
 #include "platform/form.h"
@@ -108,6 +109,62 @@ public:
     bool saveFITS48bit(const QString& name);
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
+
+    // ---- Tone -------------------------------------------------------------------------------
+    // Operations on the colour planes over the red plane's size (ChannelSize entry 1). They do
+    // nothing when the three planes and the selection mask do not all have the image's size.
+    // Adds d to the three colour planes; does not redraw.
+    void RGBBrightness(std::int32_t d);
+    // Gamma exponent g on the three colour planes; redraws.
+    void RGBGammaCorrection(double g);
+    // Contrast factor c about the middle value on the three colour planes; redraws when asked.
+    void RGBContrast(bool redraw, double c);
+    // "Uniform" stretch of the three colour planes; redraws.
+    void RGBOptimizeHistogram();
+    // Narrows the measured range of the colour planes by d at both ends; redraws.
+    void RGBContrast2(std::int32_t d);
+    // Quadratic and square-root curve on LayerPlane; do not redraw.
+    void MoreDarkness();
+    void LessDarkness();
+    // Menu commands of the tone operations; each ends with drawimage.
+    void Negative1Click();
+    void Add1Click();
+    void Less1Click();
+    void OptimizeContrast1Click();
+    void Rayleigh1Click();
+    void Exponential1Click();
+    void CDF1Click();
+    void CDF2Click();
+    void N4bpp16colors1Click();
+    void N31Click();
+    void N2bpp1Click();
+    void Darkness1Click();
+    void Darkness2Click();
+    // Their menu items: "Negative" (Image); "More", "Less" (Layer filters > Darkness);
+    // "Uniform", "Rayleigh", "Exponential", "CDF" (Layer filters > Optimize histogram); "CDF"
+    // (Filters > Optimize histogram); the three "Reduce colors" items (Filters > Colors);
+    // "Darkness (+)", "Darkness (-)" in the hidden "Selection" submenu (Selection1) of the layer
+    // filters, enabled while a point is picked.
+    QAction* Negative1 = nullptr;
+    QAction* Add1 = nullptr;
+    QAction* Less1 = nullptr;
+    QAction* OptimizeContrast1 = nullptr;
+    QAction* Rayleigh1 = nullptr;
+    QAction* Exponential1 = nullptr;
+    QAction* CDF1 = nullptr;
+    QAction* CDF2 = nullptr;
+    QAction* N4bpp16colors1 = nullptr;
+    QAction* N31 = nullptr;
+    QAction* N2bpp1 = nullptr;
+    QAction* Selection1 = nullptr;
+    QAction* Darkness1 = nullptr;
+    QAction* Darkness2 = nullptr;
+    // Creates the tone menu items and connects them (the constructor runs it once).
+    void createToneCommands();
+    // Gauge1 as the progress of an operation.
+    orv::CallbackProgress toneGauge();
+    // The three colour planes, their recorded sizes and the mask all match the image's size.
+    bool toneColourPlanesReady() const;
 
     // ---- Controls ---------------------------------------------------------------------------
     // Progress of the running operation, 0..100.

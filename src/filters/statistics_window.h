@@ -4,6 +4,8 @@
 
 #include "platform/form.h"
 
+class QSpinBox;
+
 class TForm16 : public Form {
     Q_OBJECT
 public:
@@ -15,6 +17,8 @@ public:
     int PickedY = 0;
     int SpotMaxValue = 0;
     double SpotMeanValue = 0;
+    // "Sample size": side of the square around the picked point, 1..1000.
+    QSpinBox* SpinEdit1 = nullptr;
 };
 
 extern TForm16* Form16;

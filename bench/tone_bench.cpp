@@ -1,0 +1,155 @@
+// Gamma and brightness on a fully selected 6000 × 4000 colour image, beside one plain table pass
+// over the same 72 million samples (col[y] = table[col[y]]), run on the same number of threads.
+// Each operation reports `ratio`: its best time per run over the plain pass's best time;
+// `ratio_serial` compares with a single-threaded plain pass. A feathered selection (every weight 0..255 across
+// the image) shows the cost of partial weights; the colour CDF adds three histograms.
+
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "core/plane.h"
+#include "core/progress.h"
+#include "pixelops/tone.h"
+
+namespace {
+
+constexpr int W = 6000, H = 4000;
+
+struct Image {
+    orv::ImagePlane red{W + 1, H + 1}, green{W + 1, H + 1}, blue{W + 1, H + 1};
+    orv::MaskPlane full{W + 1, H + 1}, feathered{W + 1, H + 1};
+    std::vector<std::uint16_t> table = std::vector<std::uint16_t>(65536);
+    Image()
+    {
+        for (int x = 1; x <= W; ++x)
+            for (int y = 1; y <= H; ++y) {
+                red[x][y] = static_cast<std::uint16_t>((x * 31 + y * 17) & 0xFFFF);
+                green[x][y] = static_cast<std::uint16_t>((x * 7 + y * 131) & 0xFFFF);
+                blue[x][y] = static_cast<std::uint16_t>((x * y) & 0xFFFF);
+                full[x][y] = 255;
+                feathered[x][y] = static_cast<std::uint8_t>((x + y) % 256);
+            }
+        for (int v = 0; v < 65536; ++v) table[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(65535 - v);
+    }
+    orv::TonePlanes planes() { return orv::TonePlanes::colour(red, green, blue); }
+};
+
+Image& image()
+{
+    static Image i;
+    return i;
+}
+
+void plainPass(Image& im, bool parallel)
+{
+    const std::uint16_t* t = im.table.data();
+    for (orv::ImagePlane* p : {&im.red, &im.green, &im.blue}) {
+        // Each column is written by one iteration only.
+#pragma omp parallel for schedule(static) if (parallel)
+        for (int x = 1; x <= W; ++x) {
+            std::uint16_t* col = (*p)[x];
+            for (int y = 1; y <= H; ++y) col[y] = t[col[y]];
+        }
+    }
+}
+
+template <class F>
+double bestSeconds(F&& f, int runs)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// The plain pass's best time, measured once per thread setting.
+double peerSeconds(bool parallel)
+{
+    static const double serial = bestSeconds([] { plainPass(image(), false); }, 7);
+    static const double threaded = bestSeconds([] { plainPass(image(), true); }, 7);
+    return parallel ? threaded : serial;
+}
+
+void BM_PlainTablePass(benchmark::State& state)
+{
+    const bool parallel = state.range(0) != 0;
+    peerSeconds(parallel);  // builds the image outside the timed loop
+    for (auto _ : state) {
+        plainPass(image(), parallel);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 3LL * W * H);
+    state.counters["threads"] = parallel ? omp_get_max_threads() : 1;
+}
+
+template <class Op>
+void runOperation(benchmark::State& state, Op&& op)
+{
+    peerSeconds(true);  // builds the image and measures the peer outside the timed loop
+    op();               // first touch of the tables and thread start-up
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        op();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::ClobberMemory();
+    }
+    const double perRun = best;
+    state.SetItemsProcessed(state.iterations() * 3LL * W * H);
+    state.counters["threads"] = omp_get_max_threads();
+    state.counters["ratio"] = perRun / peerSeconds(true);
+    state.counters["ratio_serial"] = perRun / peerSeconds(false);
+}
+
+void BM_Gamma(benchmark::State& state)
+{
+    Image& im = image();
+    orv::NullProgress progress;
+    runOperation(state, [&] {
+        orv::applyGamma(im.planes(), im.full, W, H, 0.909L, orv::ToneProgress::Columns, progress);
+    });
+}
+
+void BM_Brightness(benchmark::State& state)
+{
+    Image& im = image();
+    orv::NullProgress progress;
+    int sign = 1;
+    runOperation(state, [&] {
+        orv::applyBrightness(im.planes(), im.full, W, H, 650 * sign, orv::ToneProgress::Columns, progress);
+        sign = -sign;
+    });
+}
+
+void BM_GammaFeathered(benchmark::State& state)
+{
+    Image& im = image();
+    orv::NullProgress progress;
+    runOperation(state, [&] {
+        orv::applyGamma(im.planes(), im.feathered, W, H, 0.909L, orv::ToneProgress::Columns, progress);
+    });
+}
+
+// CDF equalisation of the three planes: a histogram per plane, then its table pass.
+void BM_EqualiseColour(benchmark::State& state)
+{
+    Image& im = image();
+    orv::NullProgress progress;
+    runOperation(state, [&] { orv::equaliseColourPlanes(im.red, im.green, im.blue, im.full, W, H, progress); });
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainTablePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GammaFeathered)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EqualiseColour)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,47 @@
+#include "pixelops/tone_pin.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "acquisition/camera_control_window.h"
+#include "platform/ui.h"
+
+namespace orv {
+
+namespace {
+
+class PictureClick : public QObject {
+public:
+    PictureClick(QLabel* picture, std::function<void()> handler) : QObject(picture), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            guarded(handler_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+} // namespace
+
+void showPinPicture(QLabel* picture, bool pinned)
+{
+    const QString file = Form1->ProgramFolder + (pinned ? QStringLiteral("img/pin2.ico") : QStringLiteral("img/pin1.ico"));
+    picture->setPixmap(QPixmap(file));
+}
+
+void onPictureClick(QLabel* picture, std::function<void()> handler)
+{
+    picture->installEventFilter(new PictureClick(picture, std::move(handler)));
+}
+
+} // namespace orv

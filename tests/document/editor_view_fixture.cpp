@@ -43,6 +43,7 @@ void EditorViewTest::TearDown()
 
 void EditorViewTest::setViewSize(int w, int h)
 {
+    Form11->Image1->setMinimumSize(1, 1);
     Form11->Image1->resize(w, h);
     Form11->LinkColors();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <vector>
 
 #include "core/rounding.h"
@@ -89,16 +90,15 @@ public:
     // Kinds outside 0..2 leave the bitmap as it was.
     bool paints() const { return kind_ <= 2; }
 
-    // Fills rows [from, to) of view column c, whose first pixel is `column`.
-    void fill(std::uint32_t* column, std::ptrdiff_t stride, int c, int from, int to) const
+    // Fills columns [from, to) of view row r, whose first pixel is `row`.
+    void fill(std::uint32_t* row, int r, int from, int to) const
     {
         if (kind_ == 0) {
-            for (int r = from; r < to; ++r) column[r * stride] = colour_;
+            std::fill(row + from, row + to, colour_);
             return;
         }
-        const std::uint8_t cc = columnClass_[c];
-        for (int r = from; r < to; ++r)
-            column[r * stride] = (cc != 0 && rowClass_[r] == cc) ? colour_ : white;
+        const std::uint8_t rc = rowClass_[r];
+        for (int c = from; c < to; ++c) row[c] = (rc != 0 && columnClass_[c] == rc) ? colour_ : white;
     }
 
 private:
@@ -106,6 +106,27 @@ private:
     std::uint32_t colour_;
     std::vector<std::uint8_t> columnClass_;
     std::vector<std::uint8_t> rowClass_;
+};
+
+// Paints the overview one column at a time.
+class OverviewPainter {
+public:
+    OverviewPainter(QImage& overview, const EditorDocument& doc, const DisplayTable& table);
+    int columns() const { return static_cast<int>(xs_.size()); }
+    // Starts fetching the samples that column c reads.
+    void fetch(int c) const;
+    // Paints overview column c.
+    void paint(int c) const;
+
+private:
+    const EditorDocument& doc_;
+    const DisplayTable& table_;
+    bool colour_;
+    int mode_;
+    std::vector<std::int32_t> xs_;  // image position of every column and row, −1 outside
+    std::vector<std::int32_t> ys_;
+    std::uint32_t* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
 };
 
 } // namespace
@@ -129,12 +150,17 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     const bool paintsImage = composite || buildPalette(doc, pal);
     const Background background(doc.BackgroundKind, doc.BackgroundColor, vw, vh);
 
-    // Image column of every view column (0 where the column shows no image), and the image row
-    // of every view row; rows map monotonically, so the rows inside the image are one range.
+    // Image column of every view column and image row of every view row. Both map
+    // monotonically, so the view columns and rows that show the image are one range each.
     std::vector<std::int32_t> xmap(vw, 0);
+    int colFirst = vw, colEnd = 0;  // columns [colFirst, colEnd) show the image
     for (int c = 0; c < vw; ++c) {
         const std::int64_t x = roundHalfEven(c * z) + doc.ViewShiftX;
-        if (x >= 1 && x <= reach.x) xmap[c] = static_cast<std::int32_t>(x);
+        if (x >= 1 && x <= reach.x) {
+            xmap[c] = static_cast<std::int32_t>(x);
+            colFirst = std::min(colFirst, c);
+            colEnd = c + 1;
+        }
     }
     std::vector<std::int32_t> ymap(vh, 0);
     int rowFirst = vh, rowEnd = 0;  // rows [rowFirst, rowEnd) show the image
@@ -147,117 +173,239 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
             rowEnd = r + 1;
         }
     }
-    if (rowFirst >= rowEnd) rowFirst = rowEnd = 0;
+    if (rowFirst >= rowEnd || colFirst >= colEnd) rowFirst = rowEnd = colFirst = colEnd = 0;
+
+    // The background wherever the image leaves it: all of the view when no palette is chosen.
+    if (background.paints()) {
+        for (int r = 0; r < vh; ++r) {
+            std::uint32_t* row = bits + r * stride;
+            if (!paintsImage || r < rowFirst || r >= rowEnd) {
+                background.fill(row, r, 0, vw);
+            } else {
+                background.fill(row, r, 0, colFirst);
+                background.fill(row, r, colEnd, vw);
+            }
+        }
+    }
 
     const std::uint8_t* t = table.data();
-    const std::int32_t* ym = ymap.data();
+    const std::int32_t* ym = ymap.data() + rowFirst;
+    const int rows = rowEnd - rowFirst;
+    std::uint32_t* firstRow = bits + rowFirst * stride;
 
-    auto paintColumn = [&](int c) {
-        std::uint32_t* out = bits + c;
+    // While a group of view columns is painted, the plane columns of the next group are
+    // fetched ahead: each column read is a short stream of its own, which the processor would
+    // only start fetching once the reads stall. One 64-byte line (32 samples) every `every`
+    // rows walks down the rows the group reads.
+    const std::int32_t yTop = rows > 0 ? ym[0] : 0;
+    const std::int32_t yBottom = rows > 0 ? ym[rows - 1] : 0;
+    const int every = std::max(1, rows / ((yTop - yBottom) / 32 + 1));
+    auto nextColumn = [&](int c0, int k) { return xmap[std::min(c0 + k, colEnd - 1)]; };
+
+    // Paints view columns [c0, c0 + K) over the image rows. K adjacent columns are painted
+    // together, row by row, so their reads run side by side and each row's pixels are written
+    // as one piece.
+    auto paintComposite = [&]<int K>(int c0, std::integral_constant<int, K>) {
+        const std::uint16_t* rp[K];
+        const std::uint16_t* gp[K];
+        const std::uint16_t* bp[K];
+        const std::uint16_t* ahead[3 * K];
+        for (int k = 0; k < K; ++k) {
+            const std::int32_t x = xmap[c0 + k];
+            rp[k] = doc.RedPlane[x];
+            gp[k] = doc.GreenPlane[x];
+            bp[k] = doc.BluePlane[x];
+            const std::int32_t xn = nextColumn(c0 + K, k);
+            ahead[3 * k] = doc.RedPlane[xn];
+            ahead[3 * k + 1] = doc.GreenPlane[xn];
+            ahead[3 * k + 2] = doc.BluePlane[xn];
+        }
+        std::uint32_t* o = firstRow + c0;
+        std::int32_t py = yTop;
+        int due = 0;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            const std::int32_t y = ym[i];
+            if (i == due && py >= yBottom) {
+                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
+                py -= 32;
+                due += every;
+            }
+            for (int k = 0; k < K; ++k)
+                o[k] = 0xFF000000u | (std::uint32_t(t[rp[k][y]]) << 16) | (std::uint32_t(t[gp[k][y]]) << 8) |
+                       t[bp[k][y]];
+        }
+    };
+    auto paintLayer = [&]<int K>(int c0, std::integral_constant<int, K>) {
+        const std::uint16_t* lp[K];
+        const std::uint32_t* even[K];  // palette for an even row y (Bicolor alternates with x + y)
+        const std::uint32_t* odd[K];
+        const std::uint16_t* ahead[K];
+        for (int k = 0; k < K; ++k) {
+            const std::int32_t x = xmap[c0 + k];
+            lp[k] = doc.LayerPlane[x];
+            even[k] = pal.data() + ((x & 1) << 8);
+            odd[k] = pal.data() + ((~x & 1) << 8);
+            ahead[k] = doc.LayerPlane[nextColumn(c0 + K, k)];
+        }
+        std::uint32_t* o = firstRow + c0;
+        std::int32_t py = yTop;
+        int due = 0;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            const std::int32_t y = ym[i];
+            if (i == due && py >= yBottom) {
+                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
+                py -= 32;
+                due += every;
+            }
+            for (int k = 0; k < K; ++k) o[k] = ((y & 1) ? odd[k] : even[k])[t[lp[k][y]]];
+        }
+    };
+    auto paintColumns = [&](int first, int last) {
+        if (!paintsImage || rows == 0) return;
+        int c = first;
+        for (; c + 4 <= last; c += 4)
+            composite ? paintComposite(c, std::integral_constant<int, 4>{})
+                      : paintLayer(c, std::integral_constant<int, 4>{});
+        for (; c < last; ++c)
+            composite ? paintComposite(c, std::integral_constant<int, 1>{})
+                      : paintLayer(c, std::integral_constant<int, 1>{});
+    };
+
+    // The selection's border: a selected pixel strictly inside the image with an unselected
+    // 4-neighbour.
+    const MaskPlane& mask = doc.SelectionMask;
+    auto outlineColumn = [&](int c) {
         const std::int32_t x = xmap[c];
-        if (x == 0 || rowFirst == rowEnd || !paintsImage) {
-            if (background.paints()) background.fill(out, stride, c, 0, vh);
-            if (x == 0 || rowFirst == rowEnd) return;
-        } else if (background.paints()) {
-            background.fill(out, stride, c, 0, rowFirst);
-            background.fill(out, stride, c, rowEnd, vh);
-        }
-        if (!paintsImage) {
-            // No palette chosen: the image keeps the background.
-        } else if (composite) {
-            const std::uint16_t* rp = doc.RedPlane[x];
-            const std::uint16_t* gp = doc.GreenPlane[x];
-            const std::uint16_t* bp = doc.BluePlane[x];
-            for (int r = rowFirst; r < rowEnd; ++r) {
-                const std::int32_t y = ym[r];
-                out[r * stride] = 0xFF000000u | (std::uint32_t(t[rp[y]]) << 16) |
-                                  (std::uint32_t(t[gp[y]]) << 8) | t[bp[y]];
-            }
-        } else {
-            const std::uint16_t* lp = doc.LayerPlane[x];
-            for (int r = rowFirst; r < rowEnd; ++r) {
-                const std::int32_t y = ym[r];
-                out[r * stride] = pal[(((x + y) & 1) << 8) | t[lp[y]]];
-            }
-        }
-        if (!outline || x <= 1 || x >= w) return;
-        // The selection's border: a selected pixel strictly inside the image with an
-        // unselected 4-neighbour.
-        const MaskPlane& mask = doc.SelectionMask;
-        if (x + 1 >= mask.columns()) return;
+        if (x <= 1 || x >= w || x + 1 >= mask.columns()) return;
         const std::uint8_t* m = mask[x];
         const std::uint8_t* left = mask[x - 1];
         const std::uint8_t* right = mask[x + 1];
-        for (int r = rowFirst; r < rowEnd; ++r) {
-            const std::int32_t y = ym[r];
+        std::uint32_t* o = firstRow + c;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            const std::int32_t y = ym[i];
             if (y <= 1 || y >= h || y + 1 >= mask.rows()) continue;
-            if (m[y] > 0 && (left[y] == 0 || right[y] == 0 || m[y + 1] == 0 || m[y - 1] == 0))
-                out[r * stride] = red;
+            if (m[y] > 0 && (left[y] == 0 || right[y] == 0 || m[y + 1] == 0 || m[y - 1] == 0)) *o = red;
         }
     };
 
-    // Every view column is written by one iteration only, so the parallel loop paints exactly
-    // what the serial one does. Progress is published between blocks, outside the parallel part.
-    const int block = columnsDone ? 128 : vw;
+    // The loop stays on one thread: a redraw takes a few milliseconds, less than waking helper
+    // threads costs on a busy or virtual machine.
+    const int block = columnsDone ? 128 : std::max(vw, 1);
     for (int first = 0; first < vw; first += block) {
         const int last = std::min(vw, first + block);
-#pragma omp parallel for schedule(static)
-        for (int c = first; c < last; ++c) paintColumn(c);
+        const int a = std::max(first, colFirst), b = std::min(last, colEnd);
+        if (a < b) {
+            paintColumns(a, b);
+            if (outline)
+                for (int c = a; c < b; ++c) outlineColumn(c);
+        }
         if (columnsDone) columnsDone(last);
     }
 }
 
-void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
+namespace {
+
+OverviewPainter::OverviewPainter(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
+    : doc_(doc), table_(table), colour_(doc.ActiveChannel == "rgb"), mode_(doc.OverviewMode)
 {
     const int ow = overview.width();
     const int oh = overview.height();
-    if (ow <= 1 || oh <= 1) return;
+    if (ow <= 1 || oh <= 1 || mode_ > 2) return;
     const std::int32_t w = doc.ImageWidth;
     const std::int32_t h = doc.ImageHeight;
-    const bool colour = doc.ActiveChannel == "rgb";
-    const Reach reach = colour ? reachOf({&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane}, w, h)
-                               : reachOf({&doc.LayerPlane}, w, h);
+    const Reach reach = colour_ ? reachOf({&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane}, w, h)
+                                : reachOf({&doc.LayerPlane}, w, h);
     const long double gx = static_cast<long double>(w) / (ow - 1);
     const long double gy = static_cast<long double>(h) / (oh - 1);
-    const int mode = doc.OverviewMode;
-    if (mode > 2) return;
-
+    xs_.resize(ow);
+    ys_.resize(oh);
+    for (int c = 0; c < ow; ++c) {
+        const std::int64_t x = roundHalfEven(c * gx + 1);
+        xs_[c] = x >= 1 && x <= reach.x ? static_cast<std::int32_t>(x) : -1;
+    }
     for (int r = 0; r < oh; ++r) {
-        auto* line = reinterpret_cast<std::uint32_t*>(overview.scanLine(r));
-        const std::int64_t y = roundHalfEven(h - r * gy);
         // Y = 0 is inside: the bottom row reads entry 0 of the columns.
-        if (y < 0 || y > reach.y) continue;
-        for (int c = 0; c < ow; ++c) {
-            const std::int64_t x = roundHalfEven(c * gx + 1);
-            if (x < 1 || x > reach.x) continue;
-            if (colour) {
-                const std::uint16_t rv = doc.RedPlane[x][y];
-                const std::uint16_t gv = doc.GreenPlane[x][y];
-                const std::uint16_t bv = doc.BluePlane[x][y];
-                if (mode == 0) {
-                    line[c] = rgb(table[rv], table[gv], table[bv]);
-                    continue;
-                }
-                const std::uint16_t lum = roundToSample(0.3L * rv + 0.59L * gv + 0.11L * bv);
-                std::uint8_t d = table[lum];
-                if (mode == 1) {
-                    line[c] = pseudoColour(doc, d);
-                } else {
-                    if (d < 254) d = roundToByte(d * 0.4L);
-                    line[c] = grey(d);
-                }
+        const std::int64_t y = roundHalfEven(h - r * gy);
+        ys_[r] = y >= 0 && y <= reach.y ? static_cast<std::int32_t>(y) : -1;
+    }
+    bits_ = reinterpret_cast<std::uint32_t*>(overview.bits());
+    stride_ = overview.bytesPerLine() / 4;
+}
+
+void OverviewPainter::fetch(int c) const
+{
+    if (c < 0 || c >= columns() || xs_[c] < 0) return;
+    const std::int32_t x = xs_[c];
+    auto fetchPlane = [&](const ImagePlane& p) {
+        const std::uint16_t* column = p[x];
+        for (const std::int32_t y : ys_)
+            if (y >= 0) __builtin_prefetch(column + y);
+    };
+    if (colour_) {
+        fetchPlane(doc_.RedPlane);
+        fetchPlane(doc_.GreenPlane);
+        fetchPlane(doc_.BluePlane);
+    } else {
+        fetchPlane(doc_.LayerPlane);
+    }
+}
+
+void OverviewPainter::paint(int c) const
+{
+    if (c < 0 || c >= columns() || xs_[c] < 0) return;
+    const std::int32_t x = xs_[c];
+    const DisplayTable& table = table_;
+    const int oh = static_cast<int>(ys_.size());
+    const std::uint16_t* lp = colour_ ? nullptr : doc_.LayerPlane[x];
+    const std::uint16_t* rp = colour_ ? doc_.RedPlane[x] : nullptr;
+    const std::uint16_t* gp = colour_ ? doc_.GreenPlane[x] : nullptr;
+    const std::uint16_t* bp = colour_ ? doc_.BluePlane[x] : nullptr;
+    for (int r = 0; r < oh; ++r) {
+        const std::int32_t y = ys_[r];
+        if (y < 0) continue;
+        std::uint32_t& pixel = bits_[r * stride_ + c];
+        if (colour_) {
+            const std::uint16_t rv = rp[y];
+            const std::uint16_t gv = gp[y];
+            const std::uint16_t bv = bp[y];
+            if (mode_ == 0) {
+                pixel = rgb(table[rv], table[gv], table[bv]);
+                continue;
+            }
+            const std::uint16_t lum = roundToSample(0.3L * rv + 0.59L * gv + 0.11L * bv);
+            std::uint8_t d = table[lum];
+            if (mode_ == 1) {
+                pixel = pseudoColour(doc_, d);
             } else {
-                std::uint8_t d = table[doc.LayerPlane[x][y]];
-                if (mode == 0) {
-                    line[c] = grey(d);
-                } else if (mode == 1) {
-                    line[c] = pseudoColour(doc, d);
-                } else {
-                    if (d < 254) d = roundToByte(d / 2.5L);
-                    line[c] = grey(d);
-                }
+                if (d < 254) d = roundToByte(d * 0.4L);
+                pixel = grey(d);
+            }
+        } else {
+            std::uint8_t d = table[lp[y]];
+            if (mode_ == 0) {
+                pixel = grey(d);
+            } else if (mode_ == 1) {
+                pixel = pseudoColour(doc_, d);
+            } else {
+                if (d < 254) d = roundToByte(d / 2.5L);
+                pixel = grey(d);
             }
         }
+    }
+}
+
+} // namespace
+
+void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
+{
+    // Each pixel depends on its own position only, so painting column by column gives the same
+    // picture as row by row; the samples of a column lie far apart, so the next column's are
+    // fetched while this one is painted.
+    const OverviewPainter painter(overview, doc, table);
+    painter.fetch(0);
+    for (int c = 0; c < painter.columns(); ++c) {
+        painter.fetch(c + 1);
+        painter.paint(c);
     }
 }
 

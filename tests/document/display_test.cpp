@@ -84,6 +84,18 @@ TEST(DisplayRule, ValuesOfTheDisplayWindow)
         EXPECT_EQ(table[r.v], r.d) << r.lo << ".." << r.hi << " v " << r.v;
         EXPECT_EQ(orv::displayValue(r.v, r.lo, r.hi, s), r.d) << r.lo << ".." << r.hi << " v " << r.v;
     }
+    // The table equals the rule at every sample value.
+    const std::pair<std::uint16_t, std::uint16_t> windows[] = {
+        {0, 65535}, {0, 510}, {10, 510}, {0, 18}, {1000, 50000}, {12345, 12346}, {100, 100},
+        {100, 50}, {0, 0}, {65535, 65535}, {0, 1}, {65534, 65535}, {3, 65533}, {7, 262}};
+    for (const auto& [lo, hi] : windows) {
+        const double s = orv::displayScale(lo, hi);
+        const orv::DisplayTable table(lo, hi, s);
+        int mismatches = 0;
+        for (int v = 0; v < 65536; ++v)
+            mismatches += table[static_cast<std::uint16_t>(v)] != orv::displayValue(static_cast<std::uint16_t>(v), lo, hi, s);
+        EXPECT_EQ(mismatches, 0) << lo << ".." << hi;
+    }
     EXPECT_EQ(orv::displayScale(0, 510), 0.5);
     EXPECT_EQ(orv::displayScale(7, 7), 1.0);
     EXPECT_EQ(orv::displayScale(10, 5), -51.0);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "document/bitmap_view.h"
 #include "frame/startup.h"
 
 TForm11* Form11 = nullptr;
@@ -22,16 +25,19 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
 
     QMenu* image = menuBar()->addMenu(QStringLiteral("Image"));
     image->setObjectName(QStringLiteral("Image3"));
+    Image3 = image;
     Freerotate1 = makeAction(image, "Freerotate1", QStringLiteral("Free rotation..."));
     Dividebyflat1 = makeAction(image, "Dividebyflat1", QStringLiteral("Divide by flat frame..."));
     Removeoverburns1 = makeAction(image, "Removeoverburns1", QStringLiteral("Remove overexposures..."));
     Removedarkframe1 = makeAction(image, "Removedarkframe1", QStringLiteral("Remove dark frame..."));
     Filters1 = makeAction(image, "Filters1", QStringLiteral("Layer filters"));
     MixWith1 = makeAction(image, "MixWith1", QStringLiteral("Mix with image..."));
-    Grayscale1 = makeAction(image, "Grayscale1", QStringLiteral("Grayscale"));
-    BiColor1 = makeAction(image, "BiColor1", QStringLiteral("Bicolor"));
-    Isoluminance1 = makeAction(image, "Isoluminance1", QStringLiteral("Iso-luminance"));
-    Mapstyle1 = makeAction(image, "Mapstyle1", QStringLiteral("Pseudo color"));
+    Palette1 = image->addMenu(QStringLiteral("Palette"));
+    Palette1->setObjectName(QStringLiteral("Palette1"));
+    Grayscale1 = makeAction(Palette1, "Grayscale1", QStringLiteral("Grayscale"));
+    BiColor1 = makeAction(Palette1, "BiColor1", QStringLiteral("Bicolor"));
+    Mapstyle1 = makeAction(Palette1, "Mapstyle1", QStringLiteral("Pseudo color"));
+    Isoluminance1 = makeAction(Palette1, "Isoluminance1", QStringLiteral("Iso-luminance"));
     Addlogo1 = makeAction(image, "Addlogo1", QStringLiteral("Add logo..."));
     Effects1 = makeAction(image, "Effects1", QStringLiteral("Effects"));
     RGBfilters1 = makeAction(image, "RGBfilters1", QStringLiteral("Filters"));
@@ -62,24 +68,36 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     tools->addWidget(CheckBox2);
     createUndoControls(tools);
 
-    Image1 = addControl<QLabel>("Image1");
+    Image1 = addControl<BitmapView>("Image1");
     Image1->setMinimumSize(320, 240);
-    Image2 = addControl<QLabel>("Image2");
+    Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Image2 = addControl<BitmapView>("Image2");
     Image2->setFixedSize(225, 169);
     TrackBar1 = addControl<QSlider>("TrackBar1", Qt::Horizontal);
     TrackBar1->setRange(1, 40);
     TrackBar1->setValue(10);
     ComboBox1 = addControl<QComboBox>("ComboBox1");
-    Label1 = addControl<QLabel>("Label1", QStringLiteral("-"));
-    Label2 = addControl<QLabel>("Label2", QStringLiteral("-"));
-    Label3 = addControl<QLabel>("Label3", QStringLiteral("-"));
-    Label4 = addControl<QLabel>("Label4", QStringLiteral("-"));
+    // The "General info" band of the Info page.
+    auto* generalInfo = addControl<QGroupBox>("GeneralInfo", QStringLiteral("General info"));
+    auto* infoRows = new QFormLayout(generalInfo);
+    auto infoLabel = [&](const char* name, const char* caption) {
+        auto* label = new QLabel(QStringLiteral("-"), generalInfo);
+        label->setObjectName(QString::fromLatin1(name));
+        infoRows->addRow(QString::fromLatin1(caption), label);
+        return label;
+    };
+    Label1 = infoLabel("Label1", "Width:");
+    Label2 = infoLabel("Label2", "Height:");
+    Label3 = infoLabel("Label3", "Data quantity:");
+    Label4 = infoLabel("Label4", "BMP size:");
     ListBox1 = addControl<QListWidget>("ListBox1");
     ListBox2 = addControl<QListWidget>("ListBox2");
     Gauge1 = addControl<QProgressBar>("Gauge1");
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
 
+    buildChannelControls();
+    buildDisplayControls();
     createFileMenu();
     createToneCommands();
 }
@@ -104,25 +122,6 @@ void TForm11::FormCreate()
 {
     startupTick();
     resetToCreationDefaults();
+    LinkColors();
 }
 
-void TForm11::SetArraySize(std::int32_t width, std::int32_t height)
-{
-    LayerPlane.allocate(width + 10, height + 10);
-}
-
-// Not yet built: the channel modes and the mode switch of menus and buttons.
-void TForm11::Lock1() {}
-void TForm11::UnLock1() {}
-void TForm11::checkChannels() {}
-void TForm11::Red1Click() {}
-void TForm11::Green1Click() {}
-void TForm11::Blue1Click() {}
-void TForm11::Luminance1Click() {}
-void TForm11::RGB1Click() {}
-void TForm11::refreshInfo() {}
-
-// Not yet built: the display pipeline.
-void TForm11::drawimage() {}
-void TForm11::LinkColors() {}
-void TForm11::ComboBox1Change() {}

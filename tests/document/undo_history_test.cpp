@@ -154,7 +154,7 @@ TEST_F(UndoHistoryTest, DepthThreeWithFiveOperations)
     EXPECT_EQ(Form11->UndoLevel, 3);
     EXPECT_EQ(shownImage(), 2);
     EXPECT_TRUE(Form11->PopupMenu3Items[3]->isChecked());
-    EXPECT_FALSE(Form11->CommitOnDraw);
+    EXPECT_EQ(slotImage(0), 5);  // the restore's redraw took no snapshot
 
     // Back to the newest, then Undo walks back one slot per press; the fourth press is refused.
     Form11->PopupMenu3Items[0]->trigger();

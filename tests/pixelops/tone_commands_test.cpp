@@ -1,6 +1,8 @@
 // The editor's tone commands and the "Brightness", "Gamma" and "Brightness Curve" windows, driven
 // through their handlers and the document's fields.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -96,18 +98,21 @@ TEST_F(ToneCommands, ZeroBrightnessLeavesTheGaugeAlone)
 
 TEST_F(ToneCommands, UnequalColourPlanesAreLeftAlone)
 {
-    loadColour(4, 3, 1000, 2000, 3000);
-    Form11->GreenPlane = makePlane(3, 3, [](int, int) { return std::uint16_t{2000}; });
-    Form11->ChannelSize[2] = TPlaneSize{3, 3};
-    Form11->RGBGammaCorrection(2.0);
-    Form11->RGBContrast(true, 1.05);
-    Form11->RGBOptimizeHistogram();
-    Form11->Negative1Click();
-    Form11->CDF2Click();
-    Form11->N4bpp16colors1Click();
-    EXPECT_EQ(Form11->RedPlane[4][3], 1000);
-    EXPECT_EQ(Form11->GreenPlane[3][3], 2000);
-    EXPECT_EQ(Form11->BluePlane[1][1], 3000);
+    // Each command starts from colour mode with a green plane of another size. (The menu
+    // commands end with a redraw, which then leaves colour mode; that is the redraw's business.)
+    const std::function<void()> commands[] = {
+        [] { Form11->RGBGammaCorrection(2.0); }, [] { Form11->RGBContrast(true, 1.05); },
+        [] { Form11->RGBOptimizeHistogram(); },  [] { Form11->Negative1Click(); },
+        [] { Form11->CDF2Click(); },             [] { Form11->N4bpp16colors1Click(); }};
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        loadColour(4, 3, 1000, 2000, 3000);
+        Form11->GreenPlane = makePlane(3, 3, [](int, int) { return std::uint16_t{2000}; });
+        Form11->ChannelSize[2] = TPlaneSize{3, 3};
+        commands[i]();
+        EXPECT_EQ(Form11->RedPlane[4][3], 1000) << i;
+        EXPECT_EQ(Form11->GreenPlane[3][3], 2000) << i;
+        EXPECT_EQ(Form11->BluePlane[1][1], 3000) << i;
+    }
 }
 
 TEST_F(ToneCommands, LayerModeTreatsLayerPlane)

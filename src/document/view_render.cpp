@@ -1,0 +1,432 @@
+#include "document/view_render.h"
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+#include <vector>
+
+#include "core/rounding.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::uint32_t white = 0xFFFFFFFFu;
+constexpr std::uint32_t red = 0xFFFF0000u;
+
+constexpr std::uint32_t grey(std::uint8_t d) { return 0xFF000000u | (d * 0x010101u); }
+
+constexpr std::uint32_t rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+}
+
+std::uint32_t pseudoColour(const EditorDocument& doc, std::uint8_t d)
+{
+    return rgb(doc.PseudoColorRed[d], doc.PseudoColorGreen[d], doc.PseudoColorBlue[d]);
+}
+
+// The largest x and y that every plane in `planes` holds (storage minus index 0), capped by the
+// image size.
+struct Reach {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+Reach reachOf(std::initializer_list<const ImagePlane*> planes, std::int32_t w, std::int32_t h)
+{
+    Reach r{w, h};
+    for (const ImagePlane* p : planes) {
+        r.x = std::min<std::int64_t>(r.x, p->columns() - 1);
+        r.y = std::min<std::int64_t>(r.y, p->rows() - 1);
+    }
+    return r;
+}
+
+// Screen colours of a single plane's display value d under the palette flags, applied in
+// their order (each later flag overwrites): entry [parity][d], parity = (x + y) mod 2.
+// Returns false when no flag is set (the image keeps the background).
+bool buildPalette(const EditorDocument& doc, std::array<std::uint32_t, 512>& pal)
+{
+    if (!doc.GrayscaleView && !doc.BicolorView && !doc.PseudoColorView && !doc.IsoLuminanceView)
+        return false;
+    for (int parity = 0; parity < 2; ++parity)
+        for (int v = 0; v < 256; ++v) {
+            const auto d = static_cast<std::uint8_t>(v);
+            std::uint32_t colour = 0;
+            if (doc.GrayscaleView) colour = grey(d);
+            if (doc.BicolorView) colour = parity == 0 ? rgb(d, 0, 0) : grey(d);
+            if (doc.PseudoColorView) colour = pseudoColour(doc, d);
+            if (doc.IsoLuminanceView) {
+                const int m = d % 10;
+                colour = (m == 0 || m == 1 || m == 9) ? pseudoColour(doc, d) : grey(d);
+            }
+            pal[parity * 256 + v] = colour;
+        }
+    return true;
+}
+
+// Background of view pixel (c, r): kind 0 the colour everywhere; kinds 1 and 2 checkers of
+// period 20 (half 10) and 50 (half 25), the colour where row and column are both in the first
+// half or both past the middle, white elsewhere (so the middle lines are white).
+class Background {
+public:
+    Background(std::uint8_t kind, std::int32_t colour, int width, int height)
+        : kind_(kind), colour_(screenColour(colour))
+    {
+        if (kind_ != 1 && kind_ != 2) return;
+        const int period = kind_ == 1 ? 20 : 50;
+        const int half = period / 2;
+        auto classify = [&](int i) -> std::uint8_t {
+            const int m = i % period;
+            return m < half ? 1 : (m > half ? 2 : 0);
+        };
+        columnClass_.resize(width);
+        rowClass_.resize(height);
+        for (int c = 0; c < width; ++c) columnClass_[c] = classify(c);
+        for (int r = 0; r < height; ++r) rowClass_[r] = classify(r);
+    }
+
+    // Kinds outside 0..2 leave the bitmap as it was.
+    bool paints() const { return kind_ <= 2; }
+
+    // Fills columns [from, to) of view row r, whose first pixel is `row`.
+    void fill(std::uint32_t* row, int r, int from, int to) const
+    {
+        if (kind_ == 0) {
+            std::fill(row + from, row + to, colour_);
+            return;
+        }
+        const std::uint8_t rc = rowClass_[r];
+        for (int c = from; c < to; ++c) row[c] = (rc != 0 && columnClass_[c] == rc) ? colour_ : white;
+    }
+
+private:
+    std::uint8_t kind_;
+    std::uint32_t colour_;
+    std::vector<std::uint8_t> columnClass_;
+    std::vector<std::uint8_t> rowClass_;
+};
+
+// Paints the overview one column at a time.
+class OverviewPainter {
+public:
+    OverviewPainter(QImage& overview, const EditorDocument& doc, const DisplayTable& table);
+    int columns() const { return static_cast<int>(xs_.size()); }
+    // Starts fetching the samples that column c reads.
+    void fetch(int c) const;
+    // Paints overview column c.
+    void paint(int c) const;
+
+private:
+    const EditorDocument& doc_;
+    const DisplayTable& table_;
+    bool colour_;
+    int mode_;
+    std::vector<std::int32_t> xs_;  // image position of every column and row, −1 outside
+    std::vector<std::int32_t> ys_;
+    std::uint32_t* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
+};
+
+} // namespace
+
+void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& table, long double z,
+                bool outline, const std::function<void(int)>& columnsDone)
+{
+    const int vw = view.width();
+    const int vh = view.height();
+    if (vw <= 0 || vh <= 0) return;
+    auto* bits = reinterpret_cast<std::uint32_t*>(view.bits());
+    const std::ptrdiff_t stride = view.bytesPerLine() / 4;
+
+    const std::int32_t w = doc.ImageWidth;
+    const std::int32_t h = doc.ImageHeight;
+    const bool composite = doc.CompositeView;
+    const Reach reach = composite ? reachOf({&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane}, w, h)
+                                  : reachOf({&doc.LayerPlane}, w, h);
+
+    std::array<std::uint32_t, 512> pal{};
+    const bool paintsImage = composite || buildPalette(doc, pal);
+    const Background background(doc.BackgroundKind, doc.BackgroundColor, vw, vh);
+
+    // Image column of every view column and image row of every view row. Both map
+    // monotonically, so the view columns and rows that show the image are one range each.
+    std::vector<std::int32_t> xmap(vw, 0);
+    int colFirst = vw, colEnd = 0;  // columns [colFirst, colEnd) show the image
+    for (int c = 0; c < vw; ++c) {
+        const std::int64_t x = roundHalfEven(c * z) + doc.ViewShiftX;
+        if (x >= 1 && x <= reach.x) {
+            xmap[c] = static_cast<std::int32_t>(x);
+            colFirst = std::min(colFirst, c);
+            colEnd = c + 1;
+        }
+    }
+    std::vector<std::int32_t> ymap(vh, 0);
+    int rowFirst = vh, rowEnd = 0;  // rows [rowFirst, rowEnd) show the image
+    const std::int64_t top = std::int64_t(h) - doc.ViewShiftY;
+    for (int r = 0; r < vh; ++r) {
+        const std::int64_t y = top - roundHalfEven(r * z);
+        if (y >= 1 && y <= reach.y) {
+            ymap[r] = static_cast<std::int32_t>(y);
+            rowFirst = std::min(rowFirst, r);
+            rowEnd = r + 1;
+        }
+    }
+    if (rowFirst >= rowEnd || colFirst >= colEnd) rowFirst = rowEnd = colFirst = colEnd = 0;
+
+    // The background wherever the image leaves it: all of the view when no palette is chosen.
+    if (background.paints()) {
+        for (int r = 0; r < vh; ++r) {
+            std::uint32_t* row = bits + r * stride;
+            if (!paintsImage || r < rowFirst || r >= rowEnd) {
+                background.fill(row, r, 0, vw);
+            } else {
+                background.fill(row, r, 0, colFirst);
+                background.fill(row, r, colEnd, vw);
+            }
+        }
+    }
+
+    const std::uint8_t* t = table.data();
+    const std::int32_t* ym = ymap.data() + rowFirst;
+    const int rows = rowEnd - rowFirst;
+    std::uint32_t* firstRow = bits + rowFirst * stride;
+
+    // While a group of view columns is painted, the plane columns of the next group are
+    // fetched ahead: each column read is a short stream of its own, which the processor would
+    // only start fetching once the reads stall. One 64-byte line (32 samples) every `every`
+    // rows walks down the rows the group reads.
+    const std::int32_t yTop = rows > 0 ? ym[0] : 0;
+    const std::int32_t yBottom = rows > 0 ? ym[rows - 1] : 0;
+    const int every = std::max(1, rows / ((yTop - yBottom) / 32 + 1));
+    auto nextColumn = [&](int c0, int k) { return xmap[std::min(c0 + k, colEnd - 1)]; };
+
+    // Paints view columns [c0, c0 + K) over the image rows. K adjacent columns are painted
+    // together, row by row, so their reads run side by side and each row's pixels are written
+    // as one piece.
+    auto paintComposite = [&]<int K>(int c0, std::integral_constant<int, K>) {
+        const std::uint16_t* rp[K];
+        const std::uint16_t* gp[K];
+        const std::uint16_t* bp[K];
+        const std::uint16_t* ahead[3 * K];
+        for (int k = 0; k < K; ++k) {
+            const std::int32_t x = xmap[c0 + k];
+            rp[k] = doc.RedPlane[x];
+            gp[k] = doc.GreenPlane[x];
+            bp[k] = doc.BluePlane[x];
+            const std::int32_t xn = nextColumn(c0 + K, k);
+            ahead[3 * k] = doc.RedPlane[xn];
+            ahead[3 * k + 1] = doc.GreenPlane[xn];
+            ahead[3 * k + 2] = doc.BluePlane[xn];
+        }
+        std::uint32_t* o = firstRow + c0;
+        std::int32_t py = yTop;
+        int due = 0;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            const std::int32_t y = ym[i];
+            if (i == due && py >= yBottom) {
+                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
+                py -= 32;
+                due += every;
+            }
+            for (int k = 0; k < K; ++k)
+                o[k] = 0xFF000000u | (std::uint32_t(t[rp[k][y]]) << 16) | (std::uint32_t(t[gp[k][y]]) << 8) |
+                       t[bp[k][y]];
+        }
+    };
+    auto paintLayer = [&]<int K>(int c0, std::integral_constant<int, K>) {
+        const std::uint16_t* lp[K];
+        const std::uint32_t* even[K];  // palette for an even row y (Bicolor alternates with x + y)
+        const std::uint32_t* odd[K];
+        const std::uint16_t* ahead[K];
+        for (int k = 0; k < K; ++k) {
+            const std::int32_t x = xmap[c0 + k];
+            lp[k] = doc.LayerPlane[x];
+            even[k] = pal.data() + ((x & 1) << 8);
+            odd[k] = pal.data() + ((~x & 1) << 8);
+            ahead[k] = doc.LayerPlane[nextColumn(c0 + K, k)];
+        }
+        std::uint32_t* o = firstRow + c0;
+        std::int32_t py = yTop;
+        int due = 0;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            const std::int32_t y = ym[i];
+            if (i == due && py >= yBottom) {
+                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
+                py -= 32;
+                due += every;
+            }
+            for (int k = 0; k < K; ++k) o[k] = ((y & 1) ? odd[k] : even[k])[t[lp[k][y]]];
+        }
+    };
+    auto paintColumns = [&](int first, int last) {
+        if (!paintsImage || rows == 0) return;
+        int c = first;
+        for (; c + 4 <= last; c += 4)
+            composite ? paintComposite(c, std::integral_constant<int, 4>{})
+                      : paintLayer(c, std::integral_constant<int, 4>{});
+        for (; c < last; ++c)
+            composite ? paintComposite(c, std::integral_constant<int, 1>{})
+                      : paintLayer(c, std::integral_constant<int, 1>{});
+    };
+
+    // The selection's border: a selected pixel strictly inside the image with an unselected
+    // 4-neighbour.
+    const MaskPlane& mask = doc.SelectionMask;
+    auto outlineColumn = [&](int c) {
+        const std::int32_t x = xmap[c];
+        if (x <= 1 || x >= w || x + 1 >= mask.columns()) return;
+        const std::uint8_t* m = mask[x];
+        const std::uint8_t* left = mask[x - 1];
+        const std::uint8_t* right = mask[x + 1];
+        std::uint32_t* o = firstRow + c;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            const std::int32_t y = ym[i];
+            if (y <= 1 || y >= h || y + 1 >= mask.rows()) continue;
+            if (m[y] > 0 && (left[y] == 0 || right[y] == 0 || m[y + 1] == 0 || m[y - 1] == 0)) *o = red;
+        }
+    };
+
+    // The loop stays on one thread: a redraw takes a few milliseconds, less than waking helper
+    // threads costs on a busy or virtual machine.
+    const int block = columnsDone ? 128 : std::max(vw, 1);
+    for (int first = 0; first < vw; first += block) {
+        const int last = std::min(vw, first + block);
+        const int a = std::max(first, colFirst), b = std::min(last, colEnd);
+        if (a < b) {
+            paintColumns(a, b);
+            if (outline)
+                for (int c = a; c < b; ++c) outlineColumn(c);
+        }
+        if (columnsDone) columnsDone(last);
+    }
+}
+
+namespace {
+
+OverviewPainter::OverviewPainter(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
+    : doc_(doc), table_(table), colour_(doc.ActiveChannel == "rgb"), mode_(doc.OverviewMode)
+{
+    const int ow = overview.width();
+    const int oh = overview.height();
+    if (ow <= 1 || oh <= 1 || mode_ > 2) return;
+    const std::int32_t w = doc.ImageWidth;
+    const std::int32_t h = doc.ImageHeight;
+    const Reach reach = colour_ ? reachOf({&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane}, w, h)
+                                : reachOf({&doc.LayerPlane}, w, h);
+    const long double gx = static_cast<long double>(w) / (ow - 1);
+    const long double gy = static_cast<long double>(h) / (oh - 1);
+    xs_.resize(ow);
+    ys_.resize(oh);
+    for (int c = 0; c < ow; ++c) {
+        const std::int64_t x = roundHalfEven(c * gx + 1);
+        xs_[c] = x >= 1 && x <= reach.x ? static_cast<std::int32_t>(x) : -1;
+    }
+    for (int r = 0; r < oh; ++r) {
+        // Y = 0 is inside: the bottom row reads entry 0 of the columns.
+        const std::int64_t y = roundHalfEven(h - r * gy);
+        ys_[r] = y >= 0 && y <= reach.y ? static_cast<std::int32_t>(y) : -1;
+    }
+    bits_ = reinterpret_cast<std::uint32_t*>(overview.bits());
+    stride_ = overview.bytesPerLine() / 4;
+}
+
+void OverviewPainter::fetch(int c) const
+{
+    if (c < 0 || c >= columns() || xs_[c] < 0) return;
+    const std::int32_t x = xs_[c];
+    auto fetchPlane = [&](const ImagePlane& p) {
+        const std::uint16_t* column = p[x];
+        for (const std::int32_t y : ys_)
+            if (y >= 0) __builtin_prefetch(column + y);
+    };
+    if (colour_) {
+        fetchPlane(doc_.RedPlane);
+        fetchPlane(doc_.GreenPlane);
+        fetchPlane(doc_.BluePlane);
+    } else {
+        fetchPlane(doc_.LayerPlane);
+    }
+}
+
+void OverviewPainter::paint(int c) const
+{
+    if (c < 0 || c >= columns() || xs_[c] < 0) return;
+    const std::int32_t x = xs_[c];
+    const DisplayTable& table = table_;
+    const int oh = static_cast<int>(ys_.size());
+    const std::uint16_t* lp = colour_ ? nullptr : doc_.LayerPlane[x];
+    const std::uint16_t* rp = colour_ ? doc_.RedPlane[x] : nullptr;
+    const std::uint16_t* gp = colour_ ? doc_.GreenPlane[x] : nullptr;
+    const std::uint16_t* bp = colour_ ? doc_.BluePlane[x] : nullptr;
+    for (int r = 0; r < oh; ++r) {
+        const std::int32_t y = ys_[r];
+        if (y < 0) continue;
+        std::uint32_t& pixel = bits_[r * stride_ + c];
+        if (colour_) {
+            const std::uint16_t rv = rp[y];
+            const std::uint16_t gv = gp[y];
+            const std::uint16_t bv = bp[y];
+            if (mode_ == 0) {
+                pixel = rgb(table[rv], table[gv], table[bv]);
+                continue;
+            }
+            const std::uint16_t lum = roundToSample(0.3L * rv + 0.59L * gv + 0.11L * bv);
+            std::uint8_t d = table[lum];
+            if (mode_ == 1) {
+                pixel = pseudoColour(doc_, d);
+            } else {
+                if (d < 254) d = roundToByte(d * 0.4L);
+                pixel = grey(d);
+            }
+        } else {
+            std::uint8_t d = table[lp[y]];
+            if (mode_ == 0) {
+                pixel = grey(d);
+            } else if (mode_ == 1) {
+                pixel = pseudoColour(doc_, d);
+            } else {
+                if (d < 254) d = roundToByte(d / 2.5L);
+                pixel = grey(d);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
+{
+    // Each pixel depends on its own position only, so painting column by column gives the same
+    // picture as row by row; the samples of a column lie far apart, so the next column's are
+    // fetched while this one is painted.
+    const OverviewPainter painter(overview, doc, table);
+    painter.fetch(0);
+    for (int c = 0; c < painter.columns(); ++c) {
+        painter.fetch(c + 1);
+        painter.paint(c);
+    }
+}
+
+TRect viewportFrame(const EditorDocument& doc, int viewWidth, int viewHeight, long double z,
+                    int overviewWidth, int overviewHeight)
+{
+    const long double sx =
+        doc.ImageWidth != 0 ? static_cast<long double>(overviewWidth) / doc.ImageWidth : 0.0L;
+    const long double sy =
+        doc.ImageHeight != 0 ? static_cast<long double>(overviewHeight) / doc.ImageHeight : 0.0L;
+    auto clampInt = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    TRect f;
+    f.Left = clampInt(std::max<std::int64_t>(0, roundHalfEven(doc.ViewShiftX * sx)));
+    f.Top = clampInt(std::max<std::int64_t>(0, roundHalfEven(doc.ViewShiftY * sy)));
+    f.Right = clampInt(
+        std::min<std::int64_t>(overviewWidth, roundHalfEven((viewWidth * z + doc.ViewShiftX) * sx)));
+    f.Bottom = clampInt(
+        std::min<std::int64_t>(overviewHeight, roundHalfEven((z * viewHeight + doc.ViewShiftY) * sy)));
+    return f;
+}
+
+} // namespace orv

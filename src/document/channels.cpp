@@ -129,7 +129,8 @@ void TForm11::checkChannels()
     if (!planesComplete() && ActiveChannel == "rgb") {
         // Leave colour mode for the last loaded of red, green, blue, and show that channel as a
         // channel switch would: LayerPlane shares its columns and takes its size, so that the
-        // next commit writes the layer back into the channel it came from.
+        // next commit writes the layer back into the channel it came from, and the menus
+        // switch to single-channel mode.
         int channel = 0;
         if (RedLoaded) channel = 1;
         if (GreenLoaded) channel = 2;
@@ -141,6 +142,7 @@ void TForm11::checkChannels()
             LayerPlane.shareFrom(*planes[channel]);
             ImageWidth = ChannelSize[channel].width;
             ImageHeight = ChannelSize[channel].height;
+            UnLock1();
         }
         CompositeView = false;
         GrayscaleView = true;

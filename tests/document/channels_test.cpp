@@ -94,6 +94,9 @@ TEST_F(Channels, UnequalPlanesFallBackToTheLastLoadedChannelAndKeepItIntact)
     EXPECT_TRUE(Form11->LayerPlane.sharesWith(Form11->BluePlane));
     EXPECT_EQ(Form11->ImageWidth, 320);
     EXPECT_EQ(Form11->ImageHeight, 240);
+    // The menus follow into single-channel mode.
+    EXPECT_TRUE(Form11->Filters1->isEnabled());
+    EXPECT_FALSE(Form11->Freerotate1->isEnabled());
 
     // The next committing redraw writes the layer back where it came from: blue keeps its size
     // and its samples.

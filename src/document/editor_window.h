@@ -176,6 +176,29 @@ public:
     bool saveFITS(const QString& name);
     // Writes RedPlane, GreenPlane, BluePlane as a three-plane 16-bit FITS file.
     bool saveFITS48bit(const QString& name);
+    // 8-bit pictures. `code` is the channel code: 0, 1, 2 one channel into LayerPlane, 4 the
+    // three colour planes. Each returns true when the image was loaded; a refused file leaves
+    // the image, its mode and the caption as they were.
+    // Any bitmap variant through the platform decoder (Info list cleared, then its size).
+    bool readBMP_Windows(const QString& name, int code);
+    // The own 24/32-bit bitmap parser: the channel chosen in "Opening bitmap", bytes as stored.
+    bool readBitmap(const QString& name);
+    // The own 24/32-bit bitmap parser: the three colour planes (× 257), LuminanceLoaded set.
+    bool readBitmapLRGB(const QString& name);
+    // Blends a 24/32-bit bitmap logo into LayerPlane at (shiftX + c, shiftY + r), with the
+    // opacity and transparent colour of "Add Logo".
+    bool readBitmap2(const QString& name, int shiftX, int shiftY);
+    // The first frame of a GIF file (Info list cleared, then its size).
+    bool readGIF(const QString& name, int code);
+    // A JPEG file; the Info list is left alone.
+    bool readJPEG(const QString& name, int code);
+    // The image-file library: the loader chosen by the file name's extension.
+    bool readImageFile(const QString& name, int code);
+    // The picture classes chosen by a test of the file's content (PNG, TIFF, Targa …).
+    bool readImageFileEX(const QString& name, int code);
+    // "Mix with image..." for a bitmap of the image's size: a checkerboard of the bitmap's
+    // luminance into LayerPlane.
+    bool readBMP_Windows2(const QString& name);
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 

@@ -1,6 +1,7 @@
 #include "formats/format_registry.h"
 
 #include "formats/fits_editor.h"
+#include "formats/picture_readers.h"
 #include "platform/ui.h"
 
 namespace orv::formats {
@@ -11,6 +12,7 @@ namespace {
 void registerKnownFormats(FormatRegistry& registry)
 {
     registerFitsFormats(registry);
+    registerPictureFormats(registry);
 }
 
 // The keys a name can match: its last four characters and, for two-letter extensions such as

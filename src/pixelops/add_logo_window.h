@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QSlider;
+class QSpinBox;
 
 class TForm31 : public Form {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
 
     // "Opacity" of the logo in per cent, 1..100.
     QSlider* TrackBar1 = nullptr;
+    // "Shift X" and "Shift Y" of the logo in pixels (default 10 each, lower limit 0).
+    QSpinBox* SpinEdit1 = nullptr;
+    QSpinBox* SpinEdit2 = nullptr;
     // "Transparent color": logo pixels of TransparentColor are left out.
     QCheckBox* CheckBox1 = nullptr;
     // The logo's transparent colour (0x00BBGGRR).

@@ -179,10 +179,13 @@ protected:
         Form31->TrackBar1->setValue(20);
         Form31->CheckBox1->setChecked(true);
         Form31->TransparentColor = 0;
+        // The tiny fixtures (a 1 × 3 bitmap) would draw the warning about a very small selection.
+        Form85->CheckBox3->setChecked(false);
         for (Form* f : std::initializer_list<Form*>{Form21, Form49}) f->Hide();
     }
     void TearDown() override
     {
+        Form85->CheckBox3->setChecked(true);
         for (Form* f : std::initializer_list<Form*>{Form21, Form49}) f->Hide();
         Form85->RadioButton4->setChecked(true);
         chooseBitmapLoad(kLoadColour, false);
@@ -538,6 +541,7 @@ void layerImage(int w, int h, std::uint16_t value)
     Form11->ImageWidth = w;
     Form11->ImageHeight = h;
     Form11->SetArraySize(w, h);
+    Form11->SelectionMask = makeMask(w, h, 255);
     for (int x = 1; x <= w; ++x)
         for (int y = 1; y <= h; ++y) Form11->LayerPlane[x][y] = value;
     Form11->ActiveChannel = "red";

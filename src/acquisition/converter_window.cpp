@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include "frame/shutdown.h"
 #include "frame/startup.h"
 #include "platform/radio_group.h"
 
@@ -38,3 +39,10 @@ TForm4::TForm4() : Form(4, QStringLiteral("Converter"), FormKind::TopLevel)
 }
 
 void TForm4::FormCreate() { startupTick(); }
+
+void TForm4::FormClose(CloseAction& action)
+{
+    action = CloseAction::Hide;
+    Hide();
+    endProgramWhenNoTopLevelVisible();
+}

@@ -17,6 +17,8 @@ class TForm4 : public Form {
 public:
     TForm4();
     void FormCreate() override;
+    // Closing hides the window; the program ends when no top-level window is left visible.
+    void FormClose(CloseAction& action) override;
 
     // "Optional information": observer, object, telescope, comment.
     QLineEdit* Edit1 = nullptr;

@@ -39,6 +39,10 @@ class TForm11 : public Form, public EditorDocument {
 public:
     TForm11();
     void FormCreate() override;
+    // Closing the editor (also "Exit"): asks before anything is hidden when the editor is the
+    // last top-level window and holds an image; hides the editor and its tool windows and ends
+    // the program when no top-level window is left visible.
+    void FormClose(CloseAction& action) override;
 
     // ---- Document and channel modes -------------------------------------------------------
     // Allocates LayerPlane as (width + 10) × (height + 10), keeping the samples that fit.

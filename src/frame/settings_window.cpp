@@ -13,8 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "frame/splash_window.h"
 #include "frame/startup.h"
+#include "frame/startup_completion.h"
 
 TForm85* Form85 = nullptr;
 
@@ -114,7 +114,6 @@ void TForm85::FormShow()
 void TForm85::FormCreate()
 {
     startupTick();
-    readsettings();
-    // The last creation handler: start-up is complete.
-    if (Form100) Form100->Hide();
+    // The last creation handler: it completes start-up.
+    completeStartup(CommandLineFile);
 }

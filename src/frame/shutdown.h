@@ -1,7 +1,24 @@
-// The end of the program: when the last of the four top-level windows (launcher, camera
-// control, converter, editor) has been hidden, the settings are written and the program ends.
+// The end of the program: closing one of the four top-level windows (launcher, camera control,
+// converter, editor) hides it; once all four are hidden the settings are written and the
+// program ends with exit code 0.
 #pragma once
 
-// Ends the program (settings and recent files written, exit code 0) when none of the four
-// top-level windows is visible; otherwise does nothing. Windows call it after hiding themselves.
+class Form;
+
+// True when one of the four top-level windows other than `except` is visible (`except` may be
+// nullptr to ask about all four).
+bool topLevelVisibleBesides(const Form* except);
+
+// The exit question of the launcher and the editor when they are closed as the last top-level
+// window: asked (warning, Yes and No) only while the editor holds an image and the settings
+// option "Confirmation before closing" is checked. True when the program may end.
+bool confirmProgramEnd();
+
+// Writes the settings and the recent-files list and ends the program with exit code 0. A write
+// that fails is reported by the settings store; the program ends all the same, so that it never
+// stays running without a window.
+void endProgram();
+
+// Ends the program (see endProgram) when none of the four top-level windows is visible;
+// otherwise does nothing. Windows call it after hiding themselves.
 void endProgramWhenNoTopLevelVisible();

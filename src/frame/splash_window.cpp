@@ -44,9 +44,14 @@ void TForm100::FormCreate()
 {
     startupTick();
     Label1->setText(orv::versionText());
-    // Rounded outline: the rectangle (1, 1)–(width − 1, height − 1) with 10 × 10 corner ellipses.
-    if (orv::headlessPlatform()) return;
+    if (!orv::headlessPlatform()) setMask(roundedOutline(size()));
+}
+
+QRegion TForm100::roundedOutline(QSize size)
+{
+    // The rectangle (1, 1)–(width − 1, height − 1), its right and bottom edges excluded, with
+    // corner ellipses of 10 × 10.
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(1, 1, width() - 2, height() - 2), 5, 5);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    outline.addRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 5, 5);
+    return QRegion(outline.toFillPolygon().toPolygon());
 }

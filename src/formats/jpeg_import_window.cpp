@@ -1,13 +1,6 @@
 #include "formats/jpeg_import_window.h"
 
-#include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
-#include <QVBoxLayout>
-
 #include "document/editor_window.h"
-#include "formats/editor_file_commands.h"
 #include "formats/format_registry.h"
 #include "frame/startup.h"
 
@@ -15,58 +8,12 @@ TForm49* Form49 = nullptr;
 
 using namespace orv::formats;
 
-TForm49::TForm49() : Form(49, QStringLiteral("Opening JPEG"), FormKind::Tool)
-{
-    auto* channel = addControl<QGroupBox>("GroupBox1", QStringLiteral("Load channel"));
-    auto* channelLayout = new QVBoxLayout(channel);
-    auto radio = [&](const char* name, const QString& text) {
-        auto* b = new QRadioButton(text, channel);
-        b->setObjectName(QString::fromLatin1(name));
-        channelLayout->addWidget(b);
-        return b;
-    };
-    RadioButton1 = radio("RadioButton1", QStringLiteral("Red"));
-    RadioButton2 = radio("RadioButton2", QStringLiteral("Green"));
-    RadioButton3 = radio("RadioButton3", QStringLiteral("Blue"));
-    RadioButton5 = radio("RadioButton5", QStringLiteral("RGB"));
-    RadioButton5->setChecked(true);
-
-    Button1 = addControl<QPushButton>("Button1", QStringLiteral("Load"));
-    onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
-    adjustSize();
-    setFixedSize(size());
-}
+TForm49::TForm49() : ChannelImportWindow(49, QStringLiteral("Opening JPEG")) { addLoadButton(); }
 
 void TForm49::FormCreate() { startupTick(); }
 
-int TForm49::channelCode() const
-{
-    if (RadioButton1->isChecked()) return kLoadRed;
-    if (RadioButton2->isChecked()) return kLoadGreen;
-    if (RadioButton3->isChecked()) return kLoadBlue;
-    return kLoadColour;
-}
-
 bool TForm49::Button1Click()
 {
-    const int code = channelCode();
-    const auto previousColorSpace = Form11->ColorSpace;
-    if (code == kLoadColour) Form11->ColorSpace = "RGB";
-    const bool loaded = readWith(ReadRoutine::readJPEG, Form11->OpenFileName, code);
-    Hide();
-    if (loaded) {
-        finishImportDialogLoad();
-    } else {
-        Form11->ColorSpace = previousColorSpace;
-        restoreMenusAfterRefusal();
-    }
-    return loaded;
-}
-
-void TForm49::FormShow()
-{
-    if (!alwaysLoadRgb()) return;
-    QTimer::singleShot(0, this, [this] {
-        if (Visible()) orv::guarded([this] { Button1Click(); });
-    });
+    return load([](int code) { return readWith(ReadRoutine::readJPEG, Form11->OpenFileName, code); },
+                /*hideBeforeReading=*/false);
 }

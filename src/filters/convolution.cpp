@@ -1,0 +1,487 @@
+#include "filters/convolution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/blend.h"
+#include "core/rounding.h"
+#include "filters/convolution_kernel.h"
+
+#include <omp.h>
+
+namespace orv {
+
+using convolution_detail::PreparedMask;
+
+int maskRadius(std::size_t coefficientCount)
+{
+    for (int r = 0; r <= kMaxConvolutionRadius; ++r)
+        if (static_cast<std::size_t>((2 * r + 1) * (2 * r + 1)) == coefficientCount) return r;
+    return -1;
+}
+
+double normalisationFactor(std::span<const double> mask)
+{
+    long double sum = 0.0L;
+    for (double c : mask) sum += c;
+    return sum == 0.0L ? 1.0 : static_cast<double>(1.0L / sum);
+}
+
+std::vector<double> starMask(std::span<const double> coefficients)
+{
+    if (coefficients.size() % 2 == 0) return {};
+    const int h = static_cast<int>(coefficients.size() / 2);
+    if (h > kMaxConvolutionRadius) return {};
+    const int size = 2 * h + 1;
+    std::vector<double> mask(static_cast<std::size_t>(size * size), 0.0);
+    auto at = [&](int dx, int dy) -> double& { return mask[static_cast<std::size_t>((dy + h) * size + dx + h)]; };
+    for (int i = -h; i <= h; ++i) {
+        const double c = coefficients[static_cast<std::size_t>(h + i)];
+        at(i, 0) = c;
+        at(0, i) = c;
+        at(i, i) = c;
+        at(-i, i) = c;
+    }
+    return mask;
+}
+
+namespace {
+
+bool holds(const ImagePlane& plane, int width, int height) { return plane.contains(width, height); }
+bool holds(const MaskPlane& plane, int width, int height) { return plane.contains(width, height); }
+
+bool imageArgumentsValid(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
+                         int height, std::size_t maskLength)
+{
+    if (maskRadius(maskLength) < 0 || width < 1 || height < 1 || planes.empty()) return false;
+    if (!holds(selection, width, height)) return false;
+    return std::all_of(planes.begin(), planes.end(),
+                       [&](const ImagePlane* p) { return p && holds(*p, width, height); });
+}
+
+bool bandArgumentsValid(const ImagePlane& plane, const MaskPlane& selection, int width, int height,
+                        std::size_t maskLength)
+{
+    return maskRadius(maskLength) >= 0 && width >= 1 && height >= 1 && holds(plane, width, height) &&
+           holds(selection, width, height);
+}
+
+// The gauge of a whole-image pass after column or row `position` of plane p of count:
+// round(100 × (position + r) / (count × (extent − 1))) + p × round(100 / count).
+class PassGauge {
+public:
+    PassGauge(Progress& progress, int planeCount, int extent, int radius)
+        : progress_(progress), planes_(planeCount), extent_(extent), radius_(radius),
+          share_(roundHalfEven(100.0L / planeCount))
+    {
+    }
+    void after(int plane, int position)
+    {
+        std::int64_t part = share_;
+        if (extent_ > 1)
+            part = roundHalfEven(100.0L * (position + radius_) / (static_cast<long double>(planes_) * (extent_ - 1)));
+        progress_.setPercent(part + plane * share_);
+    }
+
+private:
+    Progress& progress_;
+    int planes_;
+    int extent_;
+    int radius_;
+    std::int64_t share_;
+};
+
+// The samples of one pass as they were before it: the plane, and the samples earlier phases
+// have already overwritten, kept in carries. Segments handed to the kernels are columns of
+// original samples padded with the edge rows, so the kernels never test bounds.
+class OriginalSamples {
+public:
+    OriginalSamples(const ImagePlane& plane, int width, int height, int radius)
+        : plane_(plane), width_(width), height_(height), r_(radius)
+    {
+    }
+
+    // Columns x0 − r..x0 − 1 (column phases) and rows y0 − r..y0 − 1 (row phases) as they were.
+    void useCarries(const std::uint16_t* columns, const std::uint16_t* rows)
+    {
+        columnCarry_ = columns;
+        rowCarry_ = rows;
+    }
+
+    // Rows y0 − r..y1 + r of column c (rows beyond the plane repeat its edge rows).
+    void segment(int c, int x0, int y0, int y1, std::uint16_t* dst) const
+    {
+        const std::uint16_t* col = c < x0 ? columnCarry_ + static_cast<std::size_t>(c - x0 + r_) * columnLength()
+                                          : plane_[c];
+        int y = y0 - r_;
+        for (; y < 1; ++y) *dst++ = col[1];
+        if (y < y0) {
+            const std::uint16_t* carried = rowCarry_ + static_cast<std::size_t>(c) * r_ + (y - (y0 - r_));
+            const int n = y0 - y;
+            std::memcpy(dst, carried, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
+            dst += n;
+            y = y0;
+        }
+        const int last = std::min(y1 + r_, height_);
+        if (last >= y) {
+            std::memcpy(dst, col + y, static_cast<std::size_t>(last - y + 1) * sizeof(std::uint16_t));
+            dst += last - y + 1;
+            y = last + 1;
+        }
+        for (; y <= y1 + r_; ++y) *dst++ = col[height_];
+    }
+
+    // Saves columns x1 − r + 1..x1 (rows 0..H) for the column phase after x1.
+    void saveColumns(int x1, std::uint16_t* dst) const
+    {
+        for (int c = x1 - r_ + 1; c <= x1; ++c, dst += columnLength())
+            std::memcpy(dst, plane_[c], columnLength() * sizeof(std::uint16_t));
+    }
+
+    // Saves rows y1 − r + 1..y1 of every column for the row phase after y1.
+    void saveRows(int y1, std::uint16_t* dst) const
+    {
+        for (int c = 1; c <= width_; ++c)
+            std::memcpy(dst + static_cast<std::size_t>(c) * r_, plane_[c] + y1 - r_ + 1,
+                        static_cast<std::size_t>(r_) * sizeof(std::uint16_t));
+    }
+
+    std::size_t columnLength() const { return static_cast<std::size_t>(height_) + 1; }
+
+private:
+    const ImagePlane& plane_;
+    int width_;
+    int height_;
+    int r_;
+    const std::uint16_t* columnCarry_ = nullptr;
+    const std::uint16_t* rowCarry_ = nullptr;
+};
+
+// Filters one plane in place, phase by phase. Within a phase the columns are cut into bands
+// filtered in parallel; a band walks its columns left to right, keeping the original segments of
+// the columns around the current one in a ring, and reads the columns beyond its ends from halos
+// saved before the phase starts. Every output therefore reads original samples only, whatever
+// the order in which bands finish.
+class PlanePass {
+public:
+    PlanePass(const PreparedMask& pm, const MaskPlane& selection, int width, int height,
+              ConvolutionProgress order, const convolution_detail::Tuning& tuning)
+        : pm_(pm), selection_(selection), width_(width), height_(height), r_(pm.radius), order_(order)
+    {
+        const std::int64_t perSample = static_cast<std::int64_t>(pm.weight.size()) + 4;
+        const int minExtent = std::max(r_, 1);
+        threaded_ = tuning.threads && static_cast<std::int64_t>(width) * height * perSample >= tuning.threadWork;
+        const int threads = threaded_ ? std::max(1, omp_get_max_threads()) : 1;
+        if (order == ConvolutionProgress::Columns) {
+            const std::int64_t perColumn = static_cast<std::int64_t>(height) * perSample;
+            phaseExtent_ = static_cast<int>(std::clamp<std::int64_t>((tuning.phaseWork + perColumn - 1) / perColumn,
+                                                                     minExtent, std::max(width, minExtent)));
+            segmentLength_ = static_cast<std::size_t>(height) + 2 * static_cast<std::size_t>(r_);
+        } else {
+            const std::int64_t perRow = static_cast<std::int64_t>(width) * perSample;
+            phaseExtent_ = static_cast<int>(std::clamp<std::int64_t>((tuning.phaseWork + perRow - 1) / perRow,
+                                                                     minExtent, std::max(height, minExtent)));
+            segmentLength_ = static_cast<std::size_t>(std::min(phaseExtent_, height)) + 2 * static_cast<std::size_t>(r_);
+        }
+        const int bandColumns = order == ConvolutionProgress::Columns ? std::min(phaseExtent_, width) : width;
+        maxBands_ = std::max(1, std::min(threads * tuning.bandsPerThread,
+                                         bandColumns / std::max(r_, std::max(tuning.minBandWidth, 1))));
+        // Everything is allocated here, before the first sample is written.
+        bandStore_ = std::make_unique_for_overwrite<std::uint16_t[]>(
+            static_cast<std::size_t>(maxBands_) * (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_);
+        const std::size_t carry = order == ConvolutionProgress::Columns
+                                      ? static_cast<std::size_t>(r_) * (static_cast<std::size_t>(height) + 1)
+                                      : static_cast<std::size_t>(r_) * (static_cast<std::size_t>(width) + 1);
+        for (auto& c : carries_) c = std::make_unique_for_overwrite<std::uint16_t[]>(carry);
+    }
+
+    int phaseExtent() const { return phaseExtent_; }
+
+    // Filters the plane; `afterPhase(first, last)` runs after each phase with its columns or rows.
+    template <class AfterPhase>
+    void run(ImagePlane& plane, AfterPhase afterPhase)
+    {
+        OriginalSamples original(plane, width_, height_, r_);
+        const bool byColumns = order_ == ConvolutionProgress::Columns;
+        const int extent = byColumns ? width_ : height_;
+        int k = 0;
+        for (int first = 1; first <= extent; first += phaseExtent_, ++k) {
+            const int last = std::min(extent, first + phaseExtent_ - 1);
+            original.useCarries(byColumns ? carries_[k & 1].get() : nullptr,
+                                byColumns ? nullptr : carries_[k & 1].get());
+            if (last < extent && r_ > 0) {
+                if (byColumns)
+                    original.saveColumns(last, carries_[(k + 1) & 1].get());
+                else
+                    original.saveRows(last, carries_[(k + 1) & 1].get());
+            }
+            if (byColumns)
+                runPhase(plane, original, first, last, 1, height_);
+            else
+                runPhase(plane, original, 1, width_, first, last);
+            afterPhase(first, last);
+        }
+    }
+
+private:
+    void runPhase(ImagePlane& plane, const OriginalSamples& original, int x0, int x1, int y0, int y1)
+    {
+        const int columns = x1 - x0 + 1;
+        const int bands = std::max(1, std::min(maxBands_, columns / std::max(r_, 1)));
+        const std::size_t L = static_cast<std::size_t>(y1 - y0 + 1) + 2 * static_cast<std::size_t>(r_);
+        const std::size_t perBand = (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+        auto bandFirst = [&](int b) { return x0 + static_cast<int>(static_cast<std::int64_t>(columns) * b / bands); };
+
+        // Halos: the r columns beyond each end of each band, saved before any band writes.
+        for (int b = 0; b < bands; ++b) {
+            std::uint16_t* halo = bandStore_.get() + perBand * b + (2 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+            const int a = bandFirst(b), e = bandFirst(b + 1) - 1;
+            for (int i = 0; i < r_; ++i) {
+                if (a - r_ + i >= 1) original.segment(a - r_ + i, x0, y0, y1, halo + i * segmentLength_);
+                if (e + 1 + i <= width_) original.segment(e + 1 + i, x0, y0, y1, halo + (r_ + i) * segmentLength_);
+            }
+        }
+
+        // Bands are independent: each writes only its own columns and reads only original samples
+        // (its ring, its halos, and plane columns no band has written yet), so the result does not
+        // depend on the schedule; dynamic scheduling keeps the cores busy when some are slow.
+#pragma omp parallel for schedule(dynamic, 1) if (threaded_)
+        for (int b = 0; b < bands; ++b) {
+            std::uint16_t* ring = bandStore_.get() + perBand * b;
+            const std::uint16_t* halo = ring + (2 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+            const int a = bandFirst(b), e = bandFirst(b + 1) - 1;
+            const int slots = 2 * r_ + 1;
+            auto segmentOf = [&](int c) -> const std::uint16_t* {
+                if (c < a) return halo + static_cast<std::size_t>(c - a + r_) * segmentLength_;
+                if (c > e) return halo + static_cast<std::size_t>(r_ + c - e - 1) * segmentLength_;
+                return ring + static_cast<std::size_t>(c % slots) * segmentLength_;
+            };
+            const std::uint16_t* taps[convolution_detail::kMaxTaps];
+            const std::size_t nt = pm_.weight.size();
+            int built = a - 1;
+            for (int x = a; x <= e; ++x) {
+                for (const int need = std::min(e, x + r_); built < need;) {
+                    ++built;
+                    original.segment(built, x0, y0, y1, ring + static_cast<std::size_t>(built % slots) * segmentLength_);
+                }
+                for (std::size_t t = 0; t < nt; ++t)
+                    taps[t] = segmentOf(std::clamp(x + pm_.dx[t], 1, width_)) + r_ + pm_.dy[t];
+                convolution_detail::filterRun(pm_, taps, static_cast<int>(L) - 2 * r_, segmentOf(x) + r_,
+                                              selection_[x] + y0, plane[x] + y0);
+            }
+        }
+    }
+
+    const PreparedMask& pm_;
+    const MaskPlane& selection_;
+    int width_;
+    int height_;
+    int r_;
+    ConvolutionProgress order_;
+    bool threaded_ = false;
+    int phaseExtent_ = 1;
+    int maxBands_ = 1;
+    std::size_t segmentLength_ = 0;
+    std::unique_ptr<std::uint16_t[]> bandStore_;
+    std::unique_ptr<std::uint16_t[]> carries_[2];
+};
+
+// The rows of column x within y0..y1 that lie in the band, as up to two ranges.
+struct RowRanges {
+    int count = 0;
+    int from[2] = {};
+    int to[2] = {};
+};
+
+RowRanges bandRows(int x, int y0, int y1, int width, int height, std::int64_t band)
+{
+    RowRanges out;
+    if (x < band || x > width - band) {
+        out.from[0] = y0;
+        out.to[0] = y1;
+        out.count = 1;
+        return out;
+    }
+    // Bottom rows: y < band; top rows: y > H − 1 − band.
+    const std::int64_t lowEnd = std::min<std::int64_t>(y1, band - 1);
+    const std::int64_t highStart = std::max<std::int64_t>(y0, height - band);
+    if (lowEnd >= y0 && highStart <= y1 && lowEnd + 1 >= highStart) {
+        out.from[0] = y0;
+        out.to[0] = y1;
+        out.count = 1;
+        return out;
+    }
+    if (lowEnd >= y0) {
+        out.from[out.count] = y0;
+        out.to[out.count++] = static_cast<int>(lowEnd);
+    }
+    if (highStart <= y1) {
+        out.from[out.count] = static_cast<int>(highStart);
+        out.to[out.count++] = y1;
+    }
+    return out;
+}
+
+} // namespace
+
+namespace convolution_detail {
+
+bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
+                        int height, std::span<const double> mask, double offset, double gain,
+                        ConvolutionProgress order, Progress& progress, const Tuning& tuning)
+{
+    if (!imageArgumentsValid(planes, selection, width, height, mask.size())) return false;
+    const PreparedMask pm = prepareMask(mask, maskRadius(mask.size()), offset, gain, tuning.maxIsa);
+    PlanePass pass(pm, selection, width, height, order, tuning);
+    PassGauge gauge(progress, static_cast<int>(planes.size()), width, pm.radius);
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+        progress.setPercent(0);
+        pass.run(*planes[p], [&](int first, int last) {
+            for (int i = first; i <= last; ++i) {
+                if (order == ConvolutionProgress::Columns)
+                    gauge.after(static_cast<int>(p), i);
+                else
+                    progress.setFraction(i + pm.radius, height - 1);
+            }
+        });
+        progress.reset();
+    }
+    return true;
+}
+
+} // namespace convolution_detail
+
+bool convolveImage(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
+                   int height, std::span<const double> mask, double offset, double gain,
+                   ConvolutionProgress order, Progress& progress)
+{
+    return convolution_detail::convolveImageTuned(planes, selection, width, height, mask, offset, gain, order,
+                                                  progress, convolution_detail::Tuning{});
+}
+
+bool convolveBorderBand(ImagePlane& plane, const MaskPlane& selection, int width, int height,
+                        std::int32_t bandWidth, std::span<const double> mask, double offset,
+                        double gain, Progress& progress)
+{
+    if (!bandArgumentsValid(plane, selection, width, height, mask.size())) return false;
+    const int r = maskRadius(mask.size());
+    const PreparedMask pm = convolution_detail::prepareMask(mask, r, offset, gain);
+
+    // The plain copy the neighbours are read from: columns and rows 0..W, 0..H.
+    ImagePlane copy(width + 1, height + 1);
+    for (int x = 0; x <= width; ++x)
+        std::memcpy(copy[x], plane[x], static_cast<std::size_t>(height + 1) * sizeof(std::uint16_t));
+
+    const int xFirst = r + 1, xLast = width - r;
+    const int yFirst = r + 1, yLast = height - r;
+    const std::int64_t perRow = static_cast<std::int64_t>(width) * (static_cast<std::int64_t>(pm.weight.size()) + 4);
+    const convolution_detail::Tuning tuning;
+    const int phaseRows = static_cast<int>(std::clamp<std::int64_t>((tuning.phaseWork + perRow - 1) / perRow, 1,
+                                                                    std::max(height, 1)));
+    const bool threaded = static_cast<std::int64_t>(height) * perRow >= (std::int64_t{1} << 20);
+    for (int y0 = yFirst; y0 <= yLast; y0 += phaseRows) {
+        const int y1 = std::min(yLast, y0 + phaseRows - 1);
+        // Each pixel is written by one iteration and neighbours come from the unmodified copy, so
+        // the schedule does not change the result.
+#pragma omp parallel for schedule(dynamic, 16) if (threaded)
+        for (int x = xFirst; x <= xLast; ++x) {
+            const std::uint16_t* taps[convolution_detail::kMaxTaps];
+            const RowRanges rr = bandRows(x, y0, y1, width, height, bandWidth);
+            for (int i = 0; i < rr.count; ++i) {
+                const int ya = rr.from[i];
+                for (std::size_t t = 0; t < pm.weight.size(); ++t) taps[t] = copy[x + pm.dx[t]] + ya + pm.dy[t];
+                convolution_detail::filterRun(pm, taps, rr.to[i] - ya + 1, copy[x] + ya, selection[x] + ya,
+                                              plane[x] + ya);
+            }
+        }
+        for (int y = y0; y <= y1; ++y) progress.setFraction(y, height - 1);
+    }
+    progress.reset();
+    return true;
+}
+
+// ---- Reference loops --------------------------------------------------------------------------
+
+namespace {
+
+std::uint16_t referencePixel(double s, double n, double gain, double offset, std::uint8_t m,
+                             std::uint16_t old)
+{
+    double v = s * n * gain + offset;
+    if (v < 0.0 || v != v) v = 0.0;
+    if (v > 65535.0) v = 65535.0;
+    return static_cast<std::uint16_t>(blendFrac(m, v, old));
+}
+
+} // namespace
+
+bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane& selection,
+                            int width, int height, std::span<const double> mask, double offset,
+                            double gain, ConvolutionProgress order, Progress& progress)
+{
+    if (!imageArgumentsValid(planes, selection, width, height, mask.size())) return false;
+    const int r = maskRadius(mask.size());
+    const int size = 2 * r + 1;
+    const double n = normalisationFactor(mask);
+    auto coefficient = [&](int dx, int dy) { return mask[static_cast<std::size_t>((dy + r) * size + dx + r)]; };
+
+    // Pixel (x, y) sits at (x + r, y + r); the border repeats the nearest edge sample.
+    ImagePlane copy(width + 2 * r + 1, height + 2 * r + 1);
+    PassGauge gauge(progress, static_cast<int>(planes.size()), width, r);
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+        ImagePlane& plane = *planes[p];
+        for (int i = 1; i <= width + 2 * r; ++i)
+            for (int j = 1; j <= height + 2 * r; ++j)
+                copy[i][j] = plane[std::clamp(i - r, 1, width)][std::clamp(j - r, 1, height)];
+        progress.setPercent(0);
+        auto filterPixel = [&](int x, int y) {
+            double s = 0.0;
+            for (int dx = -r; dx <= r; ++dx)
+                for (int dy = -r; dy <= r; ++dy) s += coefficient(dx, dy) * copy[x + r + dx][y + r + dy];
+            plane[x][y] = referencePixel(s, n, gain, offset, selection[x][y], plane[x][y]);
+        };
+        if (order == ConvolutionProgress::Columns) {
+            for (int x = 1; x <= width; ++x) {
+                for (int y = 1; y <= height; ++y) filterPixel(x, y);
+                gauge.after(static_cast<int>(p), x);
+            }
+        } else {
+            for (int y = 1; y <= height; ++y) {
+                for (int x = 1; x <= width; ++x) filterPixel(x, y);
+                progress.setFraction(y + r, height - 1);
+            }
+        }
+        progress.reset();
+    }
+    return true;
+}
+
+bool convolveBorderBandReference(ImagePlane& plane, const MaskPlane& selection, int width,
+                                 int height, std::int32_t bandWidth, std::span<const double> mask,
+                                 double offset, double gain, Progress& progress)
+{
+    if (!bandArgumentsValid(plane, selection, width, height, mask.size())) return false;
+    const int r = maskRadius(mask.size());
+    const int size = 2 * r + 1;
+    const double n = normalisationFactor(mask);
+    ImagePlane copy(width + 1, height + 1);
+    for (int x = 0; x <= width; ++x)
+        for (int y = 0; y <= height; ++y) copy[x][y] = plane[x][y];
+    const std::int64_t band = bandWidth;
+    for (int y = r + 1; y <= height - r; ++y) {
+        for (int x = r + 1; x <= width - r; ++x) {
+            if (!(y < band || y > height - 1 - band || x < band || x > width - band)) continue;
+            double s = 0.0;
+            for (int dx = -r; dx <= r; ++dx)
+                for (int dy = -r; dy <= r; ++dy)
+                    s += mask[static_cast<std::size_t>((dy + r) * size + dx + r)] * copy[x + dx][y + dy];
+            plane[x][y] = referencePixel(s, n, gain, offset, selection[x][y], plane[x][y]);
+        }
+        progress.setFraction(y, height - 1);
+    }
+    progress.reset();
+    return true;
+}
+
+} // namespace orv

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -211,4 +212,216 @@ TEST(Convolution, BorderBandMatchesTheSerialLoop)
                         << mask->size() << " " << w << "x" << h << " band " << band << " at " << where;
                     EXPECT_EQ(fp.values, sp.values);
                 }
+}
+
+// ---- Behaviours of the masks -------------------------------------------------------------------
+
+namespace {
+
+using Picture = std::vector<std::string>;  // rows from the top as displayed, one char per pixel
+
+std::uint16_t filteredCentre(const std::vector<double>& mask, double offset, double gain,
+                             const std::function<std::uint16_t(int, int)>& f, std::uint8_t weight = 255)
+{
+    ImagePlane plane = makePlane(5, 5, f);
+    MaskPlane sel = makeMask(5, 5, weight);
+    ImagePlane* planes[] = {&plane};
+    NullProgress progress;
+    EXPECT_TRUE(convolveImage(planes, sel, 5, 5, mask, offset, gain, ConvolutionProgress::Columns, progress));
+    return plane[3][3];
+}
+
+} // namespace
+
+// The spec's mask convention seen through small fixtures: the first coefficient row weighs the
+// row below the pixel, the normalisation, and clamping before the blend.
+TEST(Convolution, MaskBehaviours)
+{
+    const auto rampUp = [](int, int y) { return static_cast<std::uint16_t>(1000 + 100 * y); };    // brighter at the top
+    const auto rampRight = [](int x, int) { return static_cast<std::uint16_t>(1000 + 100 * x); };  // brighter to the right
+    const auto spike = [](int x, int y) { return static_cast<std::uint16_t>(x == 3 && y == 3 ? 1000 : 100); };
+    const auto bigSpike = [](int x, int y) { return static_cast<std::uint16_t>(x == 3 && y == 3 ? 20000 : 0); };
+    const std::vector<double> sobelHorizontal = {-1, -2, -1, 0, 0, 0, 1, 2, 1};
+    const std::vector<double> sobelFlipped = {1, 2, 1, 0, 0, 0, -1, -2, -1};
+    const std::vector<double> sobelVertical = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
+    const std::vector<double> laplace = {0, 1, 0, 1, -5, 1, 0, 1, 0};
+    const std::vector<double> strong = {1, 1, 1, 1, -9, 1, 1, 1, 1};
+    const struct {
+        const char* name;
+        std::vector<double> mask;
+        double offset, gain;
+        std::function<std::uint16_t(int, int)> image;
+        std::uint8_t weight;
+        std::uint16_t expected;
+    } cases[] = {
+        // Zero sum: n = 1, unnormalised; the response to a rise of 200 over three rows is 800.
+        {"sobel, brighter at the top", sobelHorizontal, 0, 1, rampUp, 255, 800},
+        {"sobel rows exchanged", sobelFlipped, 0, 1, rampUp, 255, 0},
+        {"sobel vertical, brighter to the right", sobelVertical, 0, 1, rampRight, 255, 800},
+        {"sobel vertical on the same image seen upwards", sobelVertical, 0, 1, rampUp, 255, 0},
+        {"emboss offset", {1, 1, 1, 1, -8, 1, 1, 1, 1}, 32768, 1, rampUp, 255, 32768},
+        // Sum −1: n = −1 gives 5c − N4.
+        {"laplace sharpening", laplace, 0, 1, spike, 255, 5 * 1000 - 4 * 100},
+        {"bartlett on a spike", {-0.0625, -0.125, -0.0625, -0.125, 0.8125, -0.125, -0.0625, -0.125, -0.0625}, 0, 1,
+         spike, 255, 13 * 1000 - 2 * 400 - 400},
+        // Selection weights: 0 keeps, 255 takes the value, 128 blends.
+        {"weight 0", laplace, 0, 1, spike, 0, 1000},
+        {"weight 128", laplace, 0, 1, spike, 128,
+         static_cast<std::uint16_t>(blendFrac(128, 4600.0L, 1000.0L))},
+        // 9 × 20000 is beyond 65535: clamped, then blended (blending 180000 would give 65535).
+        {"clamp above before the blend", strong, 0, 1, bigSpike, 128,
+         static_cast<std::uint16_t>(blendFrac(128, 65535.0L, 20000.0L))},
+        // A negative response is clamped to 0 first (blending −327675 would give 0).
+        {"clamp below before the blend", laplace, 0, -1, [](int x, int y) {
+             return static_cast<std::uint16_t>(x == 3 && y == 3 ? 65535 : 0); }, 128,
+         static_cast<std::uint16_t>(blendFrac(128, 0.0L, 65535.0L))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filteredCentre(c.mask, c.offset, c.gain, c.image, c.weight), c.expected) << c.name;
+}
+
+// A constant image stays as it is, edge pixels included, under every mask whose coefficients do
+// not sum to 0 (gain 1, offset 0): the border repeats the edge samples.
+TEST(Convolution, ConstantImageUnchangedUnderNormalisedMasks)
+{
+    const double r2 = std::sqrt(2.0);
+    const std::vector<std::vector<double>> masks = {
+        {0, 1, 0, 1, -5, 1, 0, 1, 0},  {1, 1, 1, 1, -9, 1, 1, 1, 1},
+        {-0.0625, -0.125, -0.0625, -0.125, 0.8125, -0.125, -0.0625, -0.125, -0.0625},
+        {1, 1, 1, 1, 1, 1, -3, -3, -3, 1, 1, -3, 0, -3, 1, 1, -3, -3, -3, 1, 1, 1, 1, 1, 1},
+        ones(1), ones(2),
+        {1, 2, 1, 2, 4, 2, 1, 2, 1}, {0.5, 0.5, 0.5, 0.5, 1, 0.5, 0.5, 0.5, 0.5}, {r2, 1, r2, 1, 3, 1, r2, 1, r2},
+        starMask(std::vector<double>{-3, 12, 17, 12, -3}), starMask(std::vector<double>{2.5})};
+    for (const auto& mask : masks)
+        for (std::uint16_t value : {0, 1, 12345, 65535}) {
+            ImagePlane plane = makePlane(7, 4, [&](int, int) { return value; });
+            ImagePlane* planes[] = {&plane};
+            NullProgress progress;
+            ASSERT_TRUE(convolveImage(planes, makeMask(7, 4), 7, 4, mask, 0, 1, ConvolutionProgress::Columns, progress));
+            for (int x = 1; x <= 7; ++x)
+                for (int y = 1; y <= 4; ++y)
+                    ASSERT_EQ(plane[x][y], value) << mask.size() << " taps, first " << mask[0] << " at " << x << "," << y;
+        }
+}
+
+TEST(Convolution, StarMaskOfTheCoefficientList)
+{
+    // −3 12 17 12 −3 on four lines through the centre: 4 × 35 − 3 × 17 = 89.
+    EXPECT_EQ(normalisationFactor(starMask(std::vector<double>{-3, 12, 17, 12, -3})), static_cast<double>(1.0L / 89));
+    // The centre holds the middle coefficient once; h = 0 is that coefficient alone.
+    EXPECT_EQ(starMask(std::vector<double>{4}), std::vector<double>{4});
+    EXPECT_EQ(normalisationFactor(std::vector<double>{0, 0, 0}), 1.0);
+    EXPECT_EQ(normalisationFactor(std::vector<double>{0, 1, 0, 1, -5, 1, 0, 1, 0}), -1.0);
+    EXPECT_TRUE(starMask(std::vector<double>{1, 2}).empty());
+    EXPECT_TRUE(starMask(std::vector<double>(43, 1.0)).empty());
+}
+
+TEST(Convolution, ProgressFollowsColumnsRowsAndPlanes)
+{
+    const struct {
+        const char* name;
+        int w, h, planes;
+        std::vector<double> mask;
+        ConvolutionProgress order;
+        std::vector<int> expected;
+    } cases[] = {
+        {"columns", 5, 3, 1, ones(1), ConvolutionProgress::Columns, {0, 50, 75, 100, 0}},
+        {"columns over three planes", 5, 3, 3, ones(1), ConvolutionProgress::Columns,
+         {0, 17, 25, 33, 42, 50, 0, 50, 58, 66, 75, 83, 0, 83, 91, 99, 100, 0}},
+        {"rows", 3, 5, 1, ones(1), ConvolutionProgress::Rows, {0, 50, 75, 100, 0}},
+        {"one column", 1, 4, 1, ones(1), ConvolutionProgress::Columns, {0, 100, 0}},
+        {"one column, three planes", 1, 4, 3, ones(1), ConvolutionProgress::Columns, {0, 33, 0, 66, 0, 99, 0}},
+        {"one row", 4, 1, 1, ones(2), ConvolutionProgress::Rows, {0, 100, 0}},
+    };
+    for (const auto& c : cases) {
+        ImagePlane planes[3];
+        std::vector<ImagePlane*> ptrs;
+        for (int p = 0; p < c.planes; ++p) {
+            planes[p] = makePlane(c.w, c.h, [](int x, int y) { return static_cast<std::uint16_t>(x * y); });
+            ptrs.push_back(&planes[p]);
+        }
+        RecordingProgress progress;
+        ASSERT_TRUE(convolveImage(ptrs, makeMask(c.w, c.h), c.w, c.h, c.mask, 0, 1, c.order, progress));
+        EXPECT_EQ(progress.values, c.expected) << c.name;
+    }
+    ImagePlane plane = makePlane(4, 6, [](int, int) { return std::uint16_t{9}; });
+    RecordingProgress band;
+    ASSERT_TRUE(convolveBorderBand(plane, makeMask(4, 6), 4, 6, 1, ones(1), 0, 1, band));
+    EXPECT_EQ(band.values, (std::vector<int>{40, 60, 80, 100, 0}));
+}
+
+// Calls that do not fit the image change nothing.
+TEST(Convolution, ArgumentsThatDoNotFitChangeNothing)
+{
+    const ImagePlane original = randomPlane(6, 5, 1);
+    const MaskPlane sel = makeMask(6, 5);
+    const MaskPlane smallSel = makeMask(5, 5);
+    const ImagePlane smallPlane = randomPlane(6, 4, 1);
+    const struct {
+        const char* name;
+        std::size_t maskLength;
+        int w, h;
+        const MaskPlane* selection;
+        bool smallSecondPlane;
+    } cases[] = {
+        {"empty mask", 0, 6, 5, &sel, false},       {"eight coefficients", 8, 6, 5, &sel, false},
+        {"ten coefficients", 10, 6, 5, &sel, false}, {"43 × 43 mask", 43 * 43, 6, 5, &sel, false},
+        {"zero width", 9, 0, 5, &sel, false},        {"negative height", 9, 6, -1, &sel, false},
+        {"wider than the plane", 9, 7, 5, &sel, false}, {"selection too small", 9, 6, 5, &smallSel, false},
+        {"second plane too small", 9, 6, 5, &sel, true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> mask(c.maskLength, 1.0);
+        ImagePlane a = original.clone(), b = c.smallSecondPlane ? smallPlane.clone() : original.clone();
+        ImagePlane* planes[] = {&a, &b};
+        NullProgress progress;
+        EXPECT_FALSE(convolveImage(planes, *c.selection, c.w, c.h, mask, 0, 1, ConvolutionProgress::Columns, progress))
+            << c.name;
+        EXPECT_FALSE(convolveImageReference(planes, *c.selection, c.w, c.h, mask, 0, 1, ConvolutionProgress::Columns,
+                                            progress))
+            << c.name;
+        if (!c.smallSecondPlane) {
+            EXPECT_FALSE(convolveBorderBand(a, *c.selection, c.w, c.h, 2, mask, 0, 1, progress)) << c.name;
+        }
+        std::string where;
+        EXPECT_TRUE(samePlanes(a, original, 6, 5, where)) << c.name << " at " << where;
+    }
+}
+
+// Only candidates in the band change: y < width, y > H − 1 − width, x < width, x > W − width;
+// the outermost rows and columns (two of each for the 5 × 5 mask) never do.
+TEST(Convolution, BorderBandChangesExactlyTheBand)
+{
+    const auto checker = [](int x, int y) { return static_cast<std::uint16_t>((x + y) % 2 ? 65535 : 0); };
+    const struct {
+        const char* name;
+        int w, h, band, radius;
+        Picture changed;
+    } cases[] = {
+        {"width 0", 8, 7, 0, 1, {"........", "........", "........", "........", "........", "........", "........"}},
+        {"width 2: top two rows, right column", 8, 7, 2, 1,
+         {"........", ".######.", ".######.", "......#.", "......#.", "......#.", "........"}},
+        {"width 3", 8, 7, 3, 1,
+         {"........", ".######.", ".######.", ".######.", ".#...##.", ".######.", "........"}},
+        {"width beyond half the height: every candidate", 8, 7, 4, 1,
+         {"........", ".######.", ".######.", ".######.", ".######.", ".######.", "........"}},
+        {"5 × 5, width 100", 8, 7, 100, 2,
+         {"........", "........", "..####..", "..####..", "..####..", "........", "........"}},
+        {"5 × 5, width 3", 9, 9, 3, 2,
+         {".........", ".........", "..#####..", "..#####..", "......#..", "......#..", "......#..", ".........",
+          "........."}},
+    };
+    for (const auto& c : cases) {
+        const ImagePlane original = makePlane(c.w, c.h, checker);
+        ImagePlane plane = original.clone();
+        NullProgress progress;
+        ASSERT_TRUE(convolveBorderBand(plane, makeMask(c.w, c.h), c.w, c.h, c.band, ones(c.radius), 0, 1, progress));
+        Picture changed;
+        for (int y = c.h; y >= 1; --y) {
+            std::string row;
+            for (int x = 1; x <= c.w; ++x) row += plane[x][y] != original[x][y] ? '#' : '.';
+            changed.push_back(row);
+        }
+        EXPECT_EQ(changed, c.changed) << c.name;
+    }
 }

@@ -1,6 +1,9 @@
 // The convolution engine: the fast paths against the plain serial loops, the behaviours of the
 // masks, the border band, progress and argument checks.
 
+#include <QFile>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "filters/convolution.h"
 #include "filters/convolution_kernel.h"
 #include "support/editor_test.h"
+#include "support/reference.h"
 
 using namespace orv;
 using orv::test::makeMask;
@@ -424,4 +428,102 @@ TEST(Convolution, BorderBandChangesExactlyTheBand)
         }
         EXPECT_EQ(changed, c.changed) << c.name;
     }
+}
+
+// ---- Independent reference -------------------------------------------------------------------
+
+namespace {
+
+void writeRaw(const QString& path, const void* data, std::size_t bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(static_cast<const char*>(data), static_cast<qint64>(bytes)), static_cast<qint64>(bytes));
+}
+
+// Samples row by row from the bottom row, as numpy reads them (row 0 = y = 1).
+template <class T>
+std::vector<T> rowsFromBottom(const Plane<T>& plane, int w, int h)
+{
+    std::vector<T> out;
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x) out.push_back(plane[x][y]);
+    return out;
+}
+
+} // namespace
+
+// A random 16-bit plane through a table of masks, gains and offsets, fully and partly selected,
+// against scipy.ndimage.correlate with edge replication and a numpy extended-precision blend.
+TEST(Convolution, AgreesWithScipyCorrelate)
+{
+    constexpr int w = 83, h = 61;
+    const ImagePlane input = randomPlane(w, h, 2024);
+    const MaskPlane full = makeMask(w, h);
+    const MaskPlane partial = mixedSelection(w, h, 8);
+    std::mt19937 gen(99);
+    std::uniform_real_distribution<double> real(-1.0, 2.0);
+    std::vector<double> random5(25);
+    for (double& c : random5) c = real(gen);
+    std::vector<double> integers41(41 * 41);
+    for (double& c : integers41) c = static_cast<double>(static_cast<int>(gen() % 7) - 3);
+    const double r2 = std::sqrt(2.0);
+    const struct {
+        const char* name;
+        bool star;
+        std::vector<double> coefficients;
+        double offset, gain;
+    } cases[] = {
+        {"gaussian", false, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 0, 1},
+        {"sobelHorizontal", false, {-1, -2, -1, 0, 0, 0, 1, 2, 1}, 0, 1},
+        {"sobelNegative", false, {-1, 0, 1, -2, 0, 2, -1, 0, 1}, 65535, -1},
+        {"laplace", false, {0, 1, 0, 1, -5, 1, 0, 1, 0}, 0, 1},
+        {"emboss", false, {1, 1, 1, 1, -8, 1, 1, 1, 1}, 32768, 1},
+        {"isotropic", false, {-1, 0, 1, -r2, 0, r2, -1, 0, 1}, 0, 1},
+        {"bartlett", false, {-0.0625, -0.125, -0.0625, -0.125, 0.8125, -0.125, -0.0625, -0.125, -0.0625}, 0, 1},
+        {"lightBlur", false, {0.5, 0.5, 0.5, 0.5, 1, 0.5, 0.5, 0.5, 0.5}, 0, 1},
+        {"kirsch", false, {5, 5, 5, -3, 0, -3, -3, -3, -3}, 0, 1},
+        {"smartSharpening", false, {1, 1, 1, 1, 1, 1, -3, -3, -3, 1, 1, -3, 0, -3, 1, 1, -3, -3, -3, 1, 1, 1, 1, 1, 1}, 0, 1},
+        {"mean5GainOffset", false, ones(2), -200.25, 1.3},
+        {"random5", false, random5, 1000, 0.8},
+        {"integers41", false, integers41, 30000, 0.01},
+        {"star5", true, {-3, 12, 17, 12, -3}, 0, 1},
+        {"star11", true, {-36, 9, 44, 69, 84, 89, 84, 69, 44, 9, -36}, 0, 1},
+        {"star17", true, {-21, -6, 7, 18, 27, 34, 39, 42, 43, 42, 39, 34, 27, 18, 7, -6, -21}, 0, 1},
+    };
+    const QString dir = test::referenceWorkFolder(QStringLiteral("convolution"));
+    const auto samples = rowsFromBottom(input, w, h);
+    writeRaw(dir + "/input.u16", samples.data(), samples.size() * 2);
+    const auto fullWeights = rowsFromBottom(full, w, h), partialWeights = rowsFromBottom(partial, w, h);
+    writeRaw(dir + "/full.u8", fullWeights.data(), fullWeights.size());
+    writeRaw(dir + "/partial.u8", partialWeights.data(), partialWeights.size());
+    QFile size(dir + "/size.txt");
+    ASSERT_TRUE(size.open(QIODevice::WriteOnly));
+    size.write(QByteArray::number(w) + " " + QByteArray::number(h));
+    size.close();
+
+    QFile list(dir + "/cases.txt");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&list);
+    out.setRealNumberPrecision(17);
+    for (const auto& c : cases)
+        for (const char* selection : {"full", "partial"}) {
+            ImagePlane plane = input.clone();
+            ImagePlane* planes[] = {&plane};
+            NullProgress progress;
+            const std::vector<double> mask = c.star ? starMask(c.coefficients) : c.coefficients;
+            ASSERT_TRUE(convolveImage(planes, std::string(selection) == "full" ? full : partial, w, h, mask, c.offset,
+                                      c.gain, c.star ? ConvolutionProgress::Rows : ConvolutionProgress::Columns, progress));
+            const QString output = QStringLiteral("%1_%2.u16").arg(c.name, selection);
+            const auto result = rowsFromBottom(plane, w, h);
+            writeRaw(dir + "/" + output, result.data(), result.size() * 2);
+            out << c.name << '_' << selection << ' ' << (c.star ? "star" : "mask") << ' ' << selection << ' '
+                << c.offset << ' ' << c.gain << ' ' << c.coefficients.size();
+            for (double k : c.coefficients) out << ' ' << k;
+            out << ' ' << output << '\n';
+        }
+    out.flush();
+    list.close();
+    const auto r = test::runReferenceCheck(QStringLiteral("convolution_check.py"), {dir});
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
 }

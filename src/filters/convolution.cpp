@@ -48,23 +48,20 @@ std::vector<double> starMask(std::span<const double> coefficients)
 
 namespace {
 
-bool holds(const ImagePlane& plane, int width, int height) { return plane.contains(width, height); }
-bool holds(const MaskPlane& plane, int width, int height) { return plane.contains(width, height); }
-
 bool imageArgumentsValid(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                          int height, std::size_t maskLength)
 {
     if (maskRadius(maskLength) < 0 || width < 1 || height < 1 || planes.empty()) return false;
-    if (!holds(selection, width, height)) return false;
+    if (!selection.contains(width, height)) return false;
     return std::all_of(planes.begin(), planes.end(),
-                       [&](const ImagePlane* p) { return p && holds(*p, width, height); });
+                       [&](const ImagePlane* p) { return p && p->contains(width, height); });
 }
 
 bool bandArgumentsValid(const ImagePlane& plane, const MaskPlane& selection, int width, int height,
                         std::size_t maskLength)
 {
-    return maskRadius(maskLength) >= 0 && width >= 1 && height >= 1 && holds(plane, width, height) &&
-           holds(selection, width, height);
+    return maskRadius(maskLength) >= 0 && width >= 1 && height >= 1 && plane.contains(width, height) &&
+           selection.contains(width, height);
 }
 
 // The gauge of a whole-image pass after column or row `position` of plane p of count:
@@ -158,11 +155,12 @@ private:
     const std::uint16_t* rowCarry_ = nullptr;
 };
 
-// Filters one plane in place, phase by phase. Within a phase the columns are cut into bands
-// filtered in parallel; a band walks its columns left to right, keeping the original segments of
-// the columns around the current one in a ring, and reads the columns beyond its ends from halos
-// saved before the phase starts. Every output therefore reads original samples only, whatever
-// the order in which bands finish.
+// Filters one plane in place, phase by phase: blocks of columns (or of rows) of at least r, with
+// progress published between them. Within a phase the columns are cut into bands filtered in
+// parallel; a band walks its columns left to right, keeping the original segments of the columns
+// around the current one in a ring, and reads the columns beyond its ends from halos saved before
+// the phase starts. Every output therefore reads original samples only, whatever the order in
+// which bands finish, and no buffer is larger than a few columns per band.
 class PlanePass {
 public:
     PlanePass(const PreparedMask& pm, const MaskPlane& selection, int width, int height,
@@ -196,8 +194,6 @@ public:
         for (auto& c : carries_) c = std::make_unique_for_overwrite<std::uint16_t[]>(carry);
     }
 
-    int phaseExtent() const { return phaseExtent_; }
-
     // Filters the plane; `afterPhase(first, last)` runs after each phase with its columns or rows.
     template <class AfterPhase>
     void run(ImagePlane& plane, AfterPhase afterPhase)
@@ -228,7 +224,7 @@ private:
     void runPhase(ImagePlane& plane, const OriginalSamples& original, int x0, int x1, int y0, int y1)
     {
         const int columns = x1 - x0 + 1;
-        const int bands = std::max(1, std::min(maxBands_, columns / std::max(r_, 1)));
+        const int bands = std::min(maxBands_, columns);
         const std::size_t L = static_cast<std::size_t>(y1 - y0 + 1) + 2 * static_cast<std::size_t>(r_);
         const std::size_t perBand = (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
         auto bandFirst = [&](int b) { return x0 + static_cast<int>(static_cast<std::int64_t>(columns) * b / bands); };
@@ -287,40 +283,51 @@ private:
     std::unique_ptr<std::uint16_t[]> carries_[2];
 };
 
-// The rows of column x within y0..y1 that lie in the band, as up to two ranges.
-struct RowRanges {
-    int count = 0;
-    int from[2] = {};
-    int to[2] = {};
+// A rectangle of pixels of the border band and a copy of the original samples it reads.
+struct BandStrip {
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;  // the pixels filtered
+    std::unique_ptr<std::uint16_t[]> copy;  // columns x0 − r..x1 + r, rows y0 − r..y1 + r
+    std::size_t stride = 0;
+    int r = 0;
+
+    // The copy of column x from row y0 − r on, for x0 − r ≤ x ≤ x1 + r.
+    std::uint16_t* column(int x) const { return copy.get() + static_cast<std::size_t>(x - x0 + r) * stride; }
+    // The copied sample (x, y), for y0 − r ≤ y ≤ y1 + r.
+    const std::uint16_t* at(int x, int y) const { return column(x) + (y - y0 + r); }
 };
 
-RowRanges bandRows(int x, int y0, int y1, int width, int height, std::int64_t band)
+// The band within bandWidth of the edges, cut into four strips that do not overlap: the bottom
+// rows y < bandWidth, the top rows y > H − 1 − bandWidth, and between them the left columns
+// x < bandWidth and the right columns x > W − bandWidth; all within the candidates
+// r + 1..W − r × r + 1..H − r. Each strip copies the samples it reads before anything is written.
+std::vector<BandStrip> bandStrips(const ImagePlane& plane, int width, int height, std::int64_t band, int r)
 {
-    RowRanges out;
-    if (x < band || x > width - band) {
-        out.from[0] = y0;
-        out.to[0] = y1;
-        out.count = 1;
-        return out;
+    const std::int64_t cx0 = r + 1, cx1 = width - r, cy0 = r + 1, cy1 = height - r;
+    const std::int64_t bottomEnd = std::min(cy1, band - 1);
+    const std::int64_t topStart = std::max({cy0, height - band, bottomEnd + 1});
+    const std::int64_t middle0 = std::max(cy0, bottomEnd + 1), middle1 = std::min(cy1, topStart - 1);
+    const std::int64_t leftEnd = std::min(cx1, band - 1);
+    const std::int64_t rightStart = std::max({cx0, width - band + 1, leftEnd + 1});
+    const std::int64_t rects[4][4] = {
+        {cx0, cx1, cy0, bottomEnd}, {cx0, cx1, topStart, cy1}, {cx0, leftEnd, middle0, middle1},
+        {rightStart, cx1, middle0, middle1}};
+    std::vector<BandStrip> strips;
+    for (const auto& rc : rects) {
+        if (rc[1] < rc[0] || rc[3] < rc[2]) continue;
+        BandStrip st;
+        st.x0 = static_cast<int>(rc[0]);
+        st.x1 = static_cast<int>(rc[1]);
+        st.y0 = static_cast<int>(rc[2]);
+        st.y1 = static_cast<int>(rc[3]);
+        st.r = r;
+        st.stride = static_cast<std::size_t>(st.y1 - st.y0 + 1 + 2 * r);
+        st.copy = std::make_unique_for_overwrite<std::uint16_t[]>(st.stride * static_cast<std::size_t>(st.x1 - st.x0 + 1 + 2 * r));
+        strips.push_back(std::move(st));
     }
-    // Bottom rows: y < band; top rows: y > H − 1 − band.
-    const std::int64_t lowEnd = std::min<std::int64_t>(y1, band - 1);
-    const std::int64_t highStart = std::max<std::int64_t>(y0, height - band);
-    if (lowEnd >= y0 && highStart <= y1 && lowEnd + 1 >= highStart) {
-        out.from[0] = y0;
-        out.to[0] = y1;
-        out.count = 1;
-        return out;
-    }
-    if (lowEnd >= y0) {
-        out.from[out.count] = y0;
-        out.to[out.count++] = static_cast<int>(lowEnd);
-    }
-    if (highStart <= y1) {
-        out.from[out.count] = static_cast<int>(highStart);
-        out.to[out.count++] = y1;
-    }
-    return out;
+    for (BandStrip& st : strips)
+        for (int x = st.x0 - r; x <= st.x1 + r; ++x)
+            std::memcpy(st.column(x), plane[x] + st.y0 - r, st.stride * sizeof(std::uint16_t));
+    return strips;
 }
 
 } // namespace
@@ -368,31 +375,30 @@ bool convolveBorderBand(ImagePlane& plane, const MaskPlane& selection, int width
     const int r = maskRadius(mask.size());
     const PreparedMask pm = convolution_detail::prepareMask(mask, r, offset, gain);
 
-    // The plain copy the neighbours are read from: columns and rows 0..W, 0..H.
-    ImagePlane copy(width + 1, height + 1);
-    for (int x = 0; x <= width; ++x)
-        std::memcpy(copy[x], plane[x], static_cast<std::size_t>(height + 1) * sizeof(std::uint16_t));
+    // Every strip copies what it reads first (all allocation happens here), so each filtered
+    // pixel reads unfiltered samples only.
+    const std::vector<BandStrip> strips = bandStrips(plane, width, height, bandWidth, r);
+    std::int64_t bandColumns = 0;
+    for (const BandStrip& st : strips) bandColumns += st.x1 - st.x0 + 1;
 
-    const int xFirst = r + 1, xLast = width - r;
-    const int yFirst = r + 1, yLast = height - r;
-    const std::int64_t perRow = static_cast<std::int64_t>(width) * (static_cast<std::int64_t>(pm.weight.size()) + 4);
+    const std::int64_t perRow = std::max<std::int64_t>(bandColumns, 1) * (static_cast<std::int64_t>(pm.weight.size()) + 4);
     const convolution_detail::Tuning tuning;
     const int phaseRows = static_cast<int>(std::clamp<std::int64_t>((tuning.phaseWork + perRow - 1) / perRow, 1,
                                                                     std::max(height, 1)));
-    const bool threaded = static_cast<std::int64_t>(height) * perRow >= (std::int64_t{1} << 20);
-    for (int y0 = yFirst; y0 <= yLast; y0 += phaseRows) {
-        const int y1 = std::min(yLast, y0 + phaseRows - 1);
-        // Each pixel is written by one iteration and neighbours come from the unmodified copy, so
-        // the schedule does not change the result.
+    for (int y0 = r + 1; y0 <= height - r; y0 += phaseRows) {
+        const int y1 = std::min(height - r, y0 + phaseRows - 1);
+        for (const BandStrip& st : strips) {
+            const int ya = std::max(y0, st.y0), yb = std::min(y1, st.y1);
+            if (ya > yb) continue;
+            const bool threaded = static_cast<std::int64_t>(st.x1 - st.x0 + 1) * (yb - ya + 1) *
+                                      (static_cast<std::int64_t>(pm.weight.size()) + 4) >= tuning.threadWork;
+            // Each pixel is written by one iteration and neighbours come from the strip's copy, so
+            // the schedule does not change the result.
 #pragma omp parallel for schedule(dynamic, 16) if (threaded)
-        for (int x = xFirst; x <= xLast; ++x) {
-            const std::uint16_t* taps[convolution_detail::kMaxTaps];
-            const RowRanges rr = bandRows(x, y0, y1, width, height, bandWidth);
-            for (int i = 0; i < rr.count; ++i) {
-                const int ya = rr.from[i];
-                for (std::size_t t = 0; t < pm.weight.size(); ++t) taps[t] = copy[x + pm.dx[t]] + ya + pm.dy[t];
-                convolution_detail::filterRun(pm, taps, rr.to[i] - ya + 1, copy[x] + ya, selection[x] + ya,
-                                              plane[x] + ya);
+            for (int x = st.x0; x <= st.x1; ++x) {
+                const std::uint16_t* taps[convolution_detail::kMaxTaps];
+                for (std::size_t t = 0; t < pm.weight.size(); ++t) taps[t] = st.at(x + pm.dx[t], ya + pm.dy[t]);
+                convolution_detail::filterRun(pm, taps, yb - ya + 1, st.at(x, ya), selection[x] + ya, plane[x] + ya);
             }
         }
         for (int y = y0; y <= y1; ++y) progress.setFraction(y, height - 1);

@@ -2,12 +2,15 @@
 // OpenCV's filter2D on the same samples (edge replication), both on all cores.
 //
 // Each Orvantica benchmark first checks that its result is bit-identical to the serial loop, then
-// runs rounds alternating with every filter2D variant and reports the ratio of its time to the
+// runs rounds alternating with the filter2D variants and reports the ratio of its time to the
 // fastest variant's: "ratio" from the medians of the rounds, "ratio best" from the best round of
 // each (steadier when other work shares the machine). The target is ≤ 1.0 for 3 × 3 and ≤ 1.2
-// for 5 × 5. The filter2D variants: one call over the whole image, and the image cut into row bands
-// run by cv::parallel_for_ (filter2D threads only parts of its work itself); output 16-bit or
-// float. The plane is column-major, so OpenCV sees it as a W × H matrix with the mask transposed.
+// for 5 × 5. The variants in the ratio cut the image into row bands filtered on all cores by
+// OpenMP, the threading both sides then share, with 16-bit or float output. filter2D threads
+// only parts of its own work; one call over the whole image with OpenCV's own threads is
+// measured on its own (BM_filter2D, variants 2 and 3), not alternated: its idle threads would
+// compete with OpenMP's. The plane is column-major, so OpenCV sees it as a W × H matrix with the
+// mask transposed.
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,12 @@
 // −0, and adding ±0 to it changes nothing.
 //
 // A run of outputs down one column is computed several outputs at a time, each lane summing its
-// own taps in the same order as the scalar loop, so the results are identical. When every
-// coefficient times a power of two is a small integer, the sums are accumulated in 32-bit
-// integers: every partial sum of the double loop is then exact, and the integer sum scaled by
-// the power of two equals it bit for bit.
+// own taps in the same order as the scalar loop with separate multiplies and adds (never fused),
+// so the results are identical. When every coefficient times a power of two is a small integer,
+// the sums are accumulated in 32-bit integers: every partial sum of the double loop is then
+// exact, and the integer sum scaled by the power of two equals it bit for bit. The loops exist
+// for AVX-512, AVX2 and any x86-64, chosen at run time; the vector conversion to an integer
+// rounds halves to even in the default rounding mode, as llrintl does.
 #pragma once
 
 #include <cstddef>

@@ -94,8 +94,8 @@ private:
 // original samples padded with the edge rows, so the kernels never test bounds.
 class OriginalSamples {
 public:
-    OriginalSamples(const ImagePlane& plane, int width, int height, int radius)
-        : plane_(plane), width_(width), height_(height), r_(radius)
+    OriginalSamples(const ImagePlane& plane, int width, int height, int radius, convolution_detail::Isa isa)
+        : plane_(plane), width_(width), height_(height), r_(radius), isa_(isa)
     {
     }
 
@@ -107,7 +107,8 @@ public:
     }
 
     // Rows y0 − r..y1 + r of column c (rows beyond the plane repeat its edge rows).
-    void segment(int c, int x0, int y0, int y1, std::uint16_t* dst) const
+    template <class T>
+    void segment(int c, int x0, int y0, int y1, T* dst) const
     {
         const std::uint16_t* col = c < x0 ? columnCarry_ + static_cast<std::size_t>(c - x0 + r_) * columnLength()
                                           : plane_[c];
@@ -115,15 +116,12 @@ public:
         for (; y < 1; ++y) *dst++ = col[1];
         if (y < y0) {
             const std::uint16_t* carried = rowCarry_ + static_cast<std::size_t>(c) * r_ + (y - (y0 - r_));
-            const int n = y0 - y;
-            std::memcpy(dst, carried, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
-            dst += n;
+            dst = copyRun(carried, y0 - y, dst);
             y = y0;
         }
         const int last = std::min(y1 + r_, height_);
         if (last >= y) {
-            std::memcpy(dst, col + y, static_cast<std::size_t>(last - y + 1) * sizeof(std::uint16_t));
-            dst += last - y + 1;
+            dst = copyRun(col + y, last - y + 1, dst);
             y = last + 1;
         }
         for (; y <= y1 + r_; ++y) *dst++ = col[height_];
@@ -147,10 +145,22 @@ public:
     std::size_t columnLength() const { return static_cast<std::size_t>(height_) + 1; }
 
 private:
+    std::uint16_t* copyRun(const std::uint16_t* from, int n, std::uint16_t* to) const
+    {
+        std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(std::uint16_t));
+        return to + n;
+    }
+    double* copyRun(const std::uint16_t* from, int n, double* to) const
+    {
+        convolution_detail::widen(isa_, from, static_cast<std::size_t>(n), to);
+        return to + n;
+    }
+
     const ImagePlane& plane_;
     int width_;
     int height_;
     int r_;
+    convolution_detail::Isa isa_;
     const std::uint16_t* columnCarry_ = nullptr;
     const std::uint16_t* rowCarry_ = nullptr;
 };
@@ -186,8 +196,12 @@ public:
         maxBands_ = std::max(1, std::min(threads * tuning.bandsPerThread,
                                          bandColumns / std::max(r_, std::max(tuning.minBandWidth, 1))));
         // Everything is allocated here, before the first sample is written.
-        bandStore_ = std::make_unique_for_overwrite<std::uint16_t[]>(
-            static_cast<std::size_t>(maxBands_) * (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_);
+        // Integer sums read the samples as they are, double sums read them widened once.
+        const std::size_t store = static_cast<std::size_t>(maxBands_) * (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+        if (pm.exactInteger)
+            narrowStore_ = std::make_unique_for_overwrite<std::uint16_t[]>(store);
+        else
+            wideStore_ = std::make_unique_for_overwrite<double[]>(store);
         const std::size_t carry = order == ConvolutionProgress::Columns
                                       ? static_cast<std::size_t>(r_) * (static_cast<std::size_t>(height) + 1)
                                       : static_cast<std::size_t>(r_) * (static_cast<std::size_t>(width) + 1);
@@ -198,7 +212,7 @@ public:
     template <class AfterPhase>
     void run(ImagePlane& plane, AfterPhase afterPhase)
     {
-        OriginalSamples original(plane, width_, height_, r_);
+        OriginalSamples original(plane, width_, height_, r_, pm_.isa);
         const bool byColumns = order_ == ConvolutionProgress::Columns;
         const int extent = byColumns ? width_ : height_;
         int k = 0;
@@ -212,26 +226,31 @@ public:
                 else
                     original.saveRows(last, carries_[(k + 1) & 1].get());
             }
-            if (byColumns)
-                runPhase(plane, original, first, last, 1, height_);
+            const int x0 = byColumns ? first : 1, x1 = byColumns ? last : width_;
+            const int y0 = byColumns ? 1 : first, y1 = byColumns ? height_ : last;
+            if (narrowStore_)
+                runPhase(narrowStore_.get(), plane, original, x0, x1, y0, y1);
             else
-                runPhase(plane, original, 1, width_, first, last);
+                runPhase(wideStore_.get(), plane, original, x0, x1, y0, y1);
             afterPhase(first, last);
         }
     }
 
 private:
-    void runPhase(ImagePlane& plane, const OriginalSamples& original, int x0, int x1, int y0, int y1)
+    // One phase; `store` holds each band's ring of segments and its halos, as samples or widened.
+    template <class T>
+    void runPhase(T* store, ImagePlane& plane, const OriginalSamples& original, int x0, int x1, int y0, int y1)
     {
         const int columns = x1 - x0 + 1;
         const int bands = std::min(maxBands_, columns);
-        const std::size_t L = static_cast<std::size_t>(y1 - y0 + 1) + 2 * static_cast<std::size_t>(r_);
+        const int rows = y1 - y0 + 1;
         const std::size_t perBand = (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+        const std::size_t haloStart = (2 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
         auto bandFirst = [&](int b) { return x0 + static_cast<int>(static_cast<std::int64_t>(columns) * b / bands); };
 
         // Halos: the r columns beyond each end of each band, saved before any band writes.
         for (int b = 0; b < bands; ++b) {
-            std::uint16_t* halo = bandStore_.get() + perBand * b + (2 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+            T* halo = store + perBand * b + haloStart;
             const int a = bandFirst(b), e = bandFirst(b + 1) - 1;
             for (int i = 0; i < r_; ++i) {
                 if (a - r_ + i >= 1) original.segment(a - r_ + i, x0, y0, y1, halo + i * segmentLength_);
@@ -240,20 +259,21 @@ private:
         }
 
         // Bands are independent: each writes only its own columns and reads only original samples
-        // (its ring, its halos, and plane columns no band has written yet), so the result does not
-        // depend on the schedule; dynamic scheduling keeps the cores busy when some are slow.
+        // (its ring, its halos, the column it writes before writing it, and plane columns no band
+        // has written yet), so the result does not depend on the schedule; dynamic scheduling
+        // keeps the cores busy when some are slow.
 #pragma omp parallel for schedule(dynamic, 1) if (threaded_)
         for (int b = 0; b < bands; ++b) {
-            std::uint16_t* ring = bandStore_.get() + perBand * b;
-            const std::uint16_t* halo = ring + (2 * static_cast<std::size_t>(r_) + 1) * segmentLength_;
+            T* ring = store + perBand * b;
+            const T* halo = ring + haloStart;
             const int a = bandFirst(b), e = bandFirst(b + 1) - 1;
             const int slots = 2 * r_ + 1;
-            auto segmentOf = [&](int c) -> const std::uint16_t* {
+            auto segmentOf = [&](int c) -> const T* {
                 if (c < a) return halo + static_cast<std::size_t>(c - a + r_) * segmentLength_;
                 if (c > e) return halo + static_cast<std::size_t>(r_ + c - e - 1) * segmentLength_;
                 return ring + static_cast<std::size_t>(c % slots) * segmentLength_;
             };
-            const std::uint16_t* taps[convolution_detail::kMaxTaps];
+            const T* taps[convolution_detail::kMaxTaps];
             const std::size_t nt = pm_.weight.size();
             int built = a - 1;
             for (int x = a; x <= e; ++x) {
@@ -263,8 +283,8 @@ private:
                 }
                 for (std::size_t t = 0; t < nt; ++t)
                     taps[t] = segmentOf(std::clamp(x + pm_.dx[t], 1, width_)) + r_ + pm_.dy[t];
-                convolution_detail::filterRun(pm_, taps, static_cast<int>(L) - 2 * r_, segmentOf(x) + r_,
-                                              selection_[x] + y0, plane[x] + y0);
+                // Column x still holds its old samples: it is written here, in place.
+                convolution_detail::filterRun(pm_, taps, rows, plane[x] + y0, selection_[x] + y0, plane[x] + y0);
             }
         }
     }
@@ -279,7 +299,8 @@ private:
     int phaseExtent_ = 1;
     int maxBands_ = 1;
     std::size_t segmentLength_ = 0;
-    std::unique_ptr<std::uint16_t[]> bandStore_;
+    std::unique_ptr<std::uint16_t[]> narrowStore_;  // segments for integer sums
+    std::unique_ptr<double[]> wideStore_;           // segments widened, for double sums
     std::unique_ptr<std::uint16_t[]> carries_[2];
 };
 
@@ -287,6 +308,7 @@ private:
 struct BandStrip {
     int x0 = 0, x1 = -1, y0 = 0, y1 = -1;  // the pixels filtered
     std::unique_ptr<std::uint16_t[]> copy;  // columns x0 − r..x1 + r, rows y0 − r..y1 + r
+    std::unique_ptr<double[]> wide;         // the same widened, for masks summed in double
     std::size_t stride = 0;
     int r = 0;
 
@@ -294,13 +316,15 @@ struct BandStrip {
     std::uint16_t* column(int x) const { return copy.get() + static_cast<std::size_t>(x - x0 + r) * stride; }
     // The copied sample (x, y), for y0 − r ≤ y ≤ y1 + r.
     const std::uint16_t* at(int x, int y) const { return column(x) + (y - y0 + r); }
+    const double* wideAt(int x, int y) const { return wide.get() + (at(x, y) - copy.get()); }
 };
 
 // The band within bandWidth of the edges, cut into four strips that do not overlap: the bottom
 // rows y < bandWidth, the top rows y > H − 1 − bandWidth, and between them the left columns
 // x < bandWidth and the right columns x > W − bandWidth; all within the candidates
 // r + 1..W − r × r + 1..H − r. Each strip copies the samples it reads before anything is written.
-std::vector<BandStrip> bandStrips(const ImagePlane& plane, int width, int height, std::int64_t band, int r)
+std::vector<BandStrip> bandStrips(const ImagePlane& plane, int width, int height, std::int64_t band, int r,
+                                  bool widened, convolution_detail::Isa isa)
 {
     const std::int64_t cx0 = r + 1, cx1 = width - r, cy0 = r + 1, cy1 = height - r;
     const std::int64_t bottomEnd = std::min(cy1, band - 1);
@@ -321,12 +345,18 @@ std::vector<BandStrip> bandStrips(const ImagePlane& plane, int width, int height
         st.y1 = static_cast<int>(rc[3]);
         st.r = r;
         st.stride = static_cast<std::size_t>(st.y1 - st.y0 + 1 + 2 * r);
-        st.copy = std::make_unique_for_overwrite<std::uint16_t[]>(st.stride * static_cast<std::size_t>(st.x1 - st.x0 + 1 + 2 * r));
+        const std::size_t size = st.stride * static_cast<std::size_t>(st.x1 - st.x0 + 1 + 2 * r);
+        st.copy = std::make_unique_for_overwrite<std::uint16_t[]>(size);
+        if (widened) st.wide = std::make_unique_for_overwrite<double[]>(size);
         strips.push_back(std::move(st));
     }
-    for (BandStrip& st : strips)
+    for (BandStrip& st : strips) {
         for (int x = st.x0 - r; x <= st.x1 + r; ++x)
             std::memcpy(st.column(x), plane[x] + st.y0 - r, st.stride * sizeof(std::uint16_t));
+        if (widened)
+            convolution_detail::widen(isa, st.copy.get(), st.stride * static_cast<std::size_t>(st.x1 - st.x0 + 1 + 2 * r),
+                                      st.wide.get());
+    }
     return strips;
 }
 
@@ -377,7 +407,7 @@ bool convolveBorderBand(ImagePlane& plane, const MaskPlane& selection, int width
 
     // Every strip copies what it reads first (all allocation happens here), so each filtered
     // pixel reads unfiltered samples only.
-    const std::vector<BandStrip> strips = bandStrips(plane, width, height, bandWidth, r);
+    const std::vector<BandStrip> strips = bandStrips(plane, width, height, bandWidth, r, !pm.exactInteger, pm.isa);
     std::int64_t bandColumns = 0;
     for (const BandStrip& st : strips) bandColumns += st.x1 - st.x0 + 1;
 
@@ -396,9 +426,16 @@ bool convolveBorderBand(ImagePlane& plane, const MaskPlane& selection, int width
             // the schedule does not change the result.
 #pragma omp parallel for schedule(dynamic, 16) if (threaded)
             for (int x = st.x0; x <= st.x1; ++x) {
-                const std::uint16_t* taps[convolution_detail::kMaxTaps];
-                for (std::size_t t = 0; t < pm.weight.size(); ++t) taps[t] = st.at(x + pm.dx[t], ya + pm.dy[t]);
-                convolution_detail::filterRun(pm, taps, yb - ya + 1, st.at(x, ya), selection[x] + ya, plane[x] + ya);
+                const std::size_t nt = pm.weight.size();
+                if (pm.exactInteger) {
+                    const std::uint16_t* taps[convolution_detail::kMaxTaps];
+                    for (std::size_t t = 0; t < nt; ++t) taps[t] = st.at(x + pm.dx[t], ya + pm.dy[t]);
+                    convolution_detail::filterRun(pm, taps, yb - ya + 1, st.at(x, ya), selection[x] + ya, plane[x] + ya);
+                } else {
+                    const double* taps[convolution_detail::kMaxTaps];
+                    for (std::size_t t = 0; t < nt; ++t) taps[t] = st.wideAt(x + pm.dx[t], ya + pm.dy[t]);
+                    convolution_detail::filterRun(pm, taps, yb - ya + 1, st.at(x, ya), selection[x] + ya, plane[x] + ya);
+                }
             }
         }
         for (int y = y0; y <= y1; ++y) progress.setFraction(y, height - 1);

@@ -95,8 +95,9 @@ void blendLanes(const double* v, int count, const std::uint16_t* old, const std:
     for (int l = 0; l < count; ++l) out[l] = static_cast<std::uint16_t>(blendFrac(sel[l], v[l], old[l]));
 }
 
-void scalarRun(const PreparedMask& pm, const std::uint16_t* const* taps, int from, int count,
-               const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+template <class T>
+void scalarRun(const PreparedMask& pm, const T* const* taps, int from, int count, const std::uint16_t* old,
+               const std::uint8_t* sel, std::uint16_t* out)
 {
     const std::size_t nt = pm.weight.size();
     for (int i = from; i < count; ++i) {
@@ -116,11 +117,12 @@ typedef double v8d __attribute__((vector_size(64)));
 typedef std::int32_t v8i __attribute__((vector_size(32)));
 typedef std::uint16_t v8u __attribute__((vector_size(16)));
 
-[[gnu::always_inline]] inline v8i load8(const std::uint16_t* p)
+template <class V, class T>
+[[gnu::always_inline]] inline V load(const T* p)
 {
-    v8u v;
+    V v;
     std::memcpy(&v, p, sizeof v);
-    return __builtin_convertvector(v, v8i);
+    return v;
 }
 
 [[gnu::always_inline]] inline void finish8(const PreparedMask& pm, v8d s, const std::uint16_t* old,
@@ -144,29 +146,41 @@ typedef std::uint16_t v8u __attribute__((vector_size(16)));
     blendLanes(lanes, 8, old, sel, out);
 }
 
-void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
-                const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const std::uint16_t* old,
+                const std::uint8_t* sel, std::uint16_t* out)
+{
+    const std::size_t nt = pm.intWeight.size();
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        if (noneSelected(sel + i)) {
+            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+            continue;
+        }
+        v8i a[4] = {};
+        for (std::size_t t = 0; t < nt; ++t)
+            for (int k = 0; k < 4; ++k)
+                a[k] += pm.intWeight[t] * __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+        for (int k = 0; k < 4; ++k)
+            finish8(pm, __builtin_convertvector(a[k], v8d) * pm.intScale, old + i + 8 * k, sel + i + 8 * k,
+                    out + i + 8 * k);
+    }
+    scalarRun(pm, taps, i, count, old, sel, out);
+}
+
+void runGeneric(const PreparedMask& pm, const double* const* taps, int count, const std::uint16_t* old,
+                const std::uint8_t* sel, std::uint16_t* out)
 {
     const std::size_t nt = pm.weight.size();
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
         if (noneSelected(sel + i)) {
-            std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
             continue;
         }
-        v8d s[4];
-        if (pm.exactInteger) {
-            v8i a[4] = {};
-            for (std::size_t t = 0; t < nt; ++t)
-                for (int k = 0; k < 4; ++k) a[k] += pm.intWeight[t] * load8(taps[t] + i + 8 * k);
-            for (int k = 0; k < 4; ++k) s[k] = __builtin_convertvector(a[k], v8d) * pm.intScale;
-        } else {
-            v8d a[4] = {};
-            for (std::size_t t = 0; t < nt; ++t)
-                for (int k = 0; k < 4; ++k) a[k] = a[k] + pm.weight[t] * __builtin_convertvector(load8(taps[t] + i + 8 * k), v8d);
-            for (int k = 0; k < 4; ++k) s[k] = a[k];
-        }
-        for (int k = 0; k < 4; ++k) finish8(pm, s[k], old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
+        v8d a[4] = {};
+        for (std::size_t t = 0; t < nt; ++t)
+            for (int k = 0; k < 4; ++k) a[k] = a[k] + pm.weight[t] * load<v8d>(taps[t] + i + 8 * k);
+        for (int k = 0; k < 4; ++k) finish8(pm, a[k], old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
     }
     scalarRun(pm, taps, i, count, old, sel, out);
 }
@@ -214,41 +228,50 @@ ORV_AVX2 inline __m256i load8Avx2(const std::uint16_t* p)
 ORV_AVX2 void runAvx2(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
                       const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
 {
+    const std::size_t nt = pm.intWeight.size();
+    const Avx2Finish fin(pm);
+    const __m256d scale = _mm256_set1_pd(pm.intScale);
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        if (noneSelected(sel + i)) {
+            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+            continue;
+        }
+        __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
+        for (std::size_t t = 0; t < nt; ++t) {
+            const std::uint16_t* p = taps[t] + i;
+            const __m256i c = _mm256_set1_epi32(pm.intWeight[t]);
+            a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(c, load8Avx2(p)));
+            a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(c, load8Avx2(p + 8)));
+            a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(c, load8Avx2(p + 16)));
+            a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(c, load8Avx2(p + 24)));
+        }
+        const __m256i a[4] = {a0, a1, a2, a3};
+        for (int k = 0; k < 4; ++k)
+            fin.store(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(a[k])), scale),
+                      _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(a[k], 1)), scale),
+                      old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
+    }
+    scalarRun(pm, taps, i, count, old, sel, out);
+}
+
+ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int count, const std::uint16_t* old,
+                      const std::uint8_t* sel, std::uint16_t* out)
+{
     const std::size_t nt = pm.weight.size();
     const Avx2Finish fin(pm);
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
         if (noneSelected(sel + i)) {
-            std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
             continue;
         }
         __m256d s[8];
-        if (pm.exactInteger) {
-            __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
-            for (std::size_t t = 0; t < nt; ++t) {
-                const std::uint16_t* p = taps[t] + i;
-                const __m256i c = _mm256_set1_epi32(pm.intWeight[t]);
-                a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(c, load8Avx2(p)));
-                a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(c, load8Avx2(p + 8)));
-                a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(c, load8Avx2(p + 16)));
-                a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(c, load8Avx2(p + 24)));
-            }
-            const __m256d scale = _mm256_set1_pd(pm.intScale);
-            const __m256i a[4] = {a0, a1, a2, a3};
-            for (int k = 0; k < 4; ++k) {
-                s[2 * k] = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(a[k])), scale);
-                s[2 * k + 1] = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(a[k], 1)), scale);
-            }
-        } else {
-            for (auto& v : s) v = _mm256_setzero_pd();
-            for (std::size_t t = 0; t < nt; ++t) {
-                const std::uint16_t* p = taps[t] + i;
-                const __m256d c = _mm256_set1_pd(pm.weight[t]);
-                for (int k = 0; k < 8; ++k) {
-                    const __m128i w = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * k)));
-                    s[k] = _mm256_add_pd(s[k], _mm256_mul_pd(c, _mm256_cvtepi32_pd(w)));
-                }
-            }
+        for (auto& v : s) v = _mm256_setzero_pd();
+        for (std::size_t t = 0; t < nt; ++t) {
+            const double* p = taps[t] + i;
+            const __m256d c = _mm256_set1_pd(pm.weight[t]);
+            for (int k = 0; k < 8; ++k) s[k] = _mm256_add_pd(s[k], _mm256_mul_pd(c, _mm256_loadu_pd(p + 4 * k)));
         }
         for (int k = 0; k < 4; ++k) fin.store(s[2 * k], s[2 * k + 1], old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
     }
@@ -294,7 +317,40 @@ struct Avx512Finish {
     }
 };
 
+ORV_AVX512 inline __m512i load16Avx512(const std::uint16_t* p)
+{
+    return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
 ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
+                          const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+{
+    const std::size_t nt = pm.intWeight.size();
+    const Avx512Finish fin(pm);
+    const __m512d scale = _mm512_set1_pd(pm.intScale);
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        if (noneSelected(sel + i)) {
+            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+            continue;
+        }
+        __m512i a0 = _mm512_setzero_si512(), a1 = a0;
+        for (std::size_t t = 0; t < nt; ++t) {
+            const std::uint16_t* p = taps[t] + i;
+            const __m512i c = _mm512_set1_epi32(pm.intWeight[t]);
+            a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(c, load16Avx512(p)));
+            a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, load16Avx512(p + 16)));
+        }
+        fin.store(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a0)), scale),
+                  _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a0, 1)), scale), old + i, sel + i, out + i);
+        fin.store(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a1)), scale),
+                  _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a1, 1)), scale), old + i + 16,
+                  sel + i + 16, out + i + 16);
+    }
+    scalarRun(pm, taps, i, count, old, sel, out);
+}
+
+ORV_AVX512 void runAvx512(const PreparedMask& pm, const double* const* taps, int count,
                           const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
 {
     const std::size_t nt = pm.weight.size();
@@ -302,33 +358,15 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* ta
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
         if (noneSelected(sel + i)) {
-            std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
             continue;
         }
         __m512d s[4];
-        if (pm.exactInteger) {
-            __m512i a0 = _mm512_setzero_si512(), a1 = a0;
-            for (std::size_t t = 0; t < nt; ++t) {
-                const std::uint16_t* p = taps[t] + i;
-                const __m512i c = _mm512_set1_epi32(pm.intWeight[t]);
-                a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(c, _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))));
-                a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16)))));
-            }
-            const __m512d scale = _mm512_set1_pd(pm.intScale);
-            s[0] = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a0)), scale);
-            s[1] = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a0, 1)), scale);
-            s[2] = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a1)), scale);
-            s[3] = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a1, 1)), scale);
-        } else {
-            for (auto& v : s) v = _mm512_setzero_pd();
-            for (std::size_t t = 0; t < nt; ++t) {
-                const std::uint16_t* p = taps[t] + i;
-                const __m512d c = _mm512_set1_pd(pm.weight[t]);
-                for (int k = 0; k < 4; ++k) {
-                    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * k)));
-                    s[k] = _mm512_add_pd(s[k], _mm512_mul_pd(c, _mm512_cvtepi32_pd(w)));
-                }
-            }
+        for (auto& v : s) v = _mm512_setzero_pd();
+        for (std::size_t t = 0; t < nt; ++t) {
+            const double* p = taps[t] + i;
+            const __m512d c = _mm512_set1_pd(pm.weight[t]);
+            for (int k = 0; k < 4; ++k) s[k] = _mm512_add_pd(s[k], _mm512_mul_pd(c, _mm512_loadu_pd(p + 8 * k)));
         }
         fin.store(s[0], s[1], old + i, sel + i, out + i);
         fin.store(s[2], s[3], old + i + 16, sel + i + 16, out + i + 16);
@@ -336,10 +374,36 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* ta
     scalarRun(pm, taps, i, count, old, sel, out);
 }
 
-} // namespace
+void widenGeneric(const std::uint16_t* from, std::size_t n, double* to)
+{
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
 
-void filterRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
-               const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+ORV_AVX2 void widenAvx2(const std::uint16_t* from, std::size_t n, double* to)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i w = load8Avx2(from + i);
+        _mm256_storeu_pd(to + i, _mm256_cvtepi32_pd(_mm256_castsi256_si128(w)));
+        _mm256_storeu_pd(to + i + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(w, 1)));
+    }
+    widenGeneric(from + i, n - i, to + i);
+}
+
+ORV_AVX512 void widenAvx512(const std::uint16_t* from, std::size_t n, double* to)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i w = load16Avx512(from + i);
+        _mm512_storeu_pd(to + i, _mm512_cvtepi32_pd(_mm512_castsi512_si256(w)));
+        _mm512_storeu_pd(to + i + 8, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(w, 1)));
+    }
+    widenGeneric(from + i, n - i, to + i);
+}
+
+template <class T>
+void dispatch(const PreparedMask& pm, const T* const* taps, int count, const std::uint16_t* old,
+              const std::uint8_t* sel, std::uint16_t* out)
 {
     switch (pm.isa) {
     case Isa::Avx512:
@@ -350,6 +414,35 @@ void filterRun(const PreparedMask& pm, const std::uint16_t* const* taps, int cou
         break;
     case Isa::Generic:
         runGeneric(pm, taps, count, old, sel, out);
+        break;
+    }
+}
+
+} // namespace
+
+void filterRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const std::uint16_t* old,
+               const std::uint8_t* sel, std::uint16_t* out)
+{
+    dispatch(pm, taps, count, old, sel, out);
+}
+
+void filterRun(const PreparedMask& pm, const double* const* taps, int count, const std::uint16_t* old,
+               const std::uint8_t* sel, std::uint16_t* out)
+{
+    dispatch(pm, taps, count, old, sel, out);
+}
+
+void widen(Isa isa, const std::uint16_t* from, std::size_t count, double* to)
+{
+    switch (isa) {
+    case Isa::Avx512:
+        widenAvx512(from, count, to);
+        break;
+    case Isa::Avx2:
+        widenAvx2(from, count, to);
+        break;
+    case Isa::Generic:
+        widenGeneric(from, count, to);
         break;
     }
 }

@@ -69,9 +69,16 @@ inline std::uint16_t finishPixel(const PreparedMask& pm, double s, std::uint8_t 
 }
 
 // Computes `count` outputs down one column: output i sums taps[t][i] over the taps, blends with
-// old[i] by sel[i] and goes to out[i].
+// old[i] by sel[i] and goes to out[i] (out may be old itself). Masks with integer sums read the
+// samples themselves; the others read them widened to double once, so that no tap converts
+// them again.
 void filterRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
                const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out);
+void filterRun(const PreparedMask& pm, const double* const* taps, int count,
+               const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out);
+// to[i] = from[i] for i < count.
+void widen(Isa isa, const std::uint16_t* from, std::size_t count, double* to);
+
 
 // How a whole-image convolution divides its work. Each phase (a block of columns or rows) is
 // one parallel pass, and progress is published between phases; within a phase, bands of

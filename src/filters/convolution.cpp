@@ -195,6 +195,11 @@ public:
         const int bandColumns = order == ConvolutionProgress::Columns ? std::min(phaseExtent_, width) : width;
         maxBands_ = std::max(1, std::min(threads * tuning.bandsPerThread,
                                          bandColumns / std::max(r_, std::max(tuning.minBandWidth, 1))));
+        // Large masks on tall planes: fewer bands per thread, so the rings stay within a budget.
+        const std::size_t perBandBytes = (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_ *
+                                         (pm.exactInteger ? sizeof(std::uint16_t) : sizeof(double));
+        const std::size_t budget = std::size_t{32} << 20;
+        maxBands_ = std::min(maxBands_, std::max(threads, static_cast<int>(std::min<std::size_t>(budget / perBandBytes, 1 << 20))));
         // Everything is allocated here, before the first sample is written.
         // Integer sums read the samples as they are, double sums read them widened once.
         const std::size_t store = static_cast<std::size_t>(maxBands_) * (4 * static_cast<std::size_t>(r_) + 1) * segmentLength_;

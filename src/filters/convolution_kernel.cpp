@@ -356,20 +356,19 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const double* const* taps, int
     const std::size_t nt = pm.weight.size();
     const Avx512Finish fin(pm);
     int i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-        if (noneSelected(sel + i)) {
-            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
+    for (; i + 2 * kBlock <= count; i += 2 * kBlock) {
+        if (noneSelected(sel + i) && noneSelected(sel + i + kBlock)) {
+            if (out != old) std::memcpy(out + i, old + i, 2 * kBlock * sizeof(std::uint16_t));
             continue;
         }
-        __m512d s[4];
+        __m512d s[8];
         for (auto& v : s) v = _mm512_setzero_pd();
         for (std::size_t t = 0; t < nt; ++t) {
             const double* p = taps[t] + i;
             const __m512d c = _mm512_set1_pd(pm.weight[t]);
-            for (int k = 0; k < 4; ++k) s[k] = _mm512_add_pd(s[k], _mm512_mul_pd(c, _mm512_loadu_pd(p + 8 * k)));
+            for (int k = 0; k < 8; ++k) s[k] = _mm512_add_pd(s[k], _mm512_mul_pd(c, _mm512_loadu_pd(p + 8 * k)));
         }
-        fin.store(s[0], s[1], old + i, sel + i, out + i);
-        fin.store(s[2], s[3], old + i + 16, sel + i + 16, out + i + 16);
+        for (int k = 0; k < 4; ++k) fin.store(s[2 * k], s[2 * k + 1], old + i + 16 * k, sel + i + 16 * k, out + i + 16 * k);
     }
     scalarRun(pm, taps, i, count, old, sel, out);
 }

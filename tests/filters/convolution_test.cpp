@@ -237,7 +237,7 @@ std::uint16_t filteredCentre(const std::vector<double>& mask, double offset, dou
 
 } // namespace
 
-// The spec's mask convention seen through small fixtures: the first coefficient row weighs the
+// The mask convention seen through small fixtures: the first coefficient row weighs the
 // row below the pixel, the normalisation, and clamping before the blend.
 TEST(Convolution, MaskBehaviours)
 {

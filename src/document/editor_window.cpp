@@ -99,6 +99,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     buildChannelControls();
     buildDisplayControls();
     buildViewportControls();
+    buildSelectionControls();
     createFileMenu();
     createToneCommands();
 }

@@ -212,6 +212,19 @@ public:
     QAction* Zoomout1 = nullptr;
     QAction* Centering1 = nullptr;
 
+    // ---- Selection tool and the view's mouse ---------------------------------------------------
+    // The view's mouse handlers (view-local pixels): selection shapes, the middle-button
+    // centring, the spot and the cursor read-out of the Selection window.
+    void Image1MouseDown(Qt::MouseButton button, QPoint at);
+    void Image1MouseMove(QPoint at);
+    void Image1MouseUp(Qt::MouseButton button, QPoint at);
+    void Image1Click(QPoint at);
+    // A mouse-tool page was chosen (also run by the Selection window): disarms a selection
+    // shape and records the page in ToolPage; single-channel mode stays on the Selection page.
+    void PageControl4Change();
+    // The panel of the Selection page that holds the docked Selection window.
+    QWidget* Panel1 = nullptr;
+
     // ---- Undo -------------------------------------------------------------------------------
     // Checks the undo drop-down item of the slot shown (UndoLevel); every redraw runs it.
     void refreshUndoMenu();
@@ -388,6 +401,7 @@ private:
 
     // Viewport and selection.
     void buildViewportControls();
+    void buildSelectionControls();
     void viewOnlyRedraw();
     void keepCentreZoom(long double zn);
     void setShift(orv::ViewShift shift);

@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 
+#include "document/bitmap_view.h"
+#include "document/editor_window.h"
 #include "platform/ui.h"
 
 namespace {
@@ -99,3 +102,23 @@ bool KeyDownFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace orv {
+
+namespace {
+std::function<QPoint()>& cursorSource()
+{
+    static std::function<QPoint()> source;
+    return source;
+}
+} // namespace
+
+QPoint viewCursorPosition()
+{
+    if (cursorSource()) return cursorSource()();
+    if (!Form11 || !Form11->Image1) return {-1, -1};
+    return Form11->Image1->mapFromGlobal(QCursor::pos());
+}
+
+void setViewCursorSource(std::function<QPoint()> source) { cursorSource() = std::move(source); }
+
+} // namespace orv

@@ -85,3 +85,12 @@ private:
     std::function<void(int)> handler_;
 };
 
+namespace orv {
+
+// The mouse cursor in pixels local to the editor's view Image1 (signed; outside the view when the
+// cursor is). Read where no mouse event gives the position; tests install their own source.
+QPoint viewCursorPosition();
+// Replaces the cursor source; an empty function goes back to the screen cursor.
+void setViewCursorSource(std::function<QPoint()> source);
+
+} // namespace orv

@@ -4,7 +4,8 @@
 // The mask holds one weight 0..255 per pixel, [x][y] with x = 1..W, y = 1..H and y = 1 the
 // bottom row. Shapes take rows counted from the top (0 = top row); row r is mask row H − r.
 // Every function works over the working size W × H it is given and never beyond the mask's
-// storage (nor beyond the storage of a plane it reads); nothing happens while W or H is below 1.
+// storage (nor beyond the storage of a plane it reads); none changes the mask while W or H is
+// below 1.
 // Real expressions are evaluated in extended precision; every rounding rounds halves to even.
 #pragma once
 

@@ -36,7 +36,8 @@ void paintViewOverlay(QPainter& painter)
     if (Form16 && Form16->PointPicked) {
         // Columns Left..Right − 1 and rows Top..Bottom − 1.
         const TRect& r = Form11->ClickSquareRect;
-        if (r.Right > r.Left && r.Bottom > r.Top) painter.drawRect(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
+        if (r.Right > r.Left && r.Bottom > r.Top)
+            painter.drawRect(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
     }
     if (SelectionArmed && SelectionDragging && Form88) {
         if (Form88->RadioButton4->isChecked()) {

@@ -130,7 +130,8 @@ TEST(SelectionMask, CircleWithoutMovement)
         EXPECT_EQ(circleRadius(5, 4, 5, 4), 0);
         combineCircle(mask, 9, 9, 5, 4, 0, r.profile, +1);
         EXPECT_EQ(mask[5][5], r.centre) << int(r.profile);
-        for (auto [x, y] : {std::pair{4, 5}, {6, 5}, {5, 4}, {5, 6}}) EXPECT_EQ(mask[x][y], r.neighbour) << int(r.profile);
+        for (auto [x, y] : {std::pair{4, 5}, {6, 5}, {5, 4}, {5, 6}})
+            EXPECT_EQ(mask[x][y], r.neighbour) << int(r.profile);
         EXPECT_EQ(mask[4][4], 0) << int(r.profile);
         EXPECT_EQ(countWeight(mask, 9, 9, 0), r.neighbour ? 76 : 80) << int(r.profile);
     }
@@ -234,7 +235,8 @@ TEST(SelectionMask, PatternsOnTinyImages)
     applyPattern(g, 4, 4, MaskPattern::HorizontalGradient, {});
     EXPECT_EQ(maskRow(g, 4, 4, 2), (std::vector<int>{64, 128, 191, 255}));
     // Bright and dark elements of one plane.
-    ImagePlane layer = makePlane(3, 1, [](int x, int) { return static_cast<std::uint16_t>(x == 1 ? 0 : (x == 2 ? 65535 : 13107)); });
+    const std::uint16_t samples[] = {0, 0, 65535, 13107};
+    ImagePlane layer = makePlane(3, 1, [&](int x, int) { return samples[x]; });
     MaskPlane m = makeMask(3, 1, 0);
     applyPattern(m, 3, 1, MaskPattern::BrightElements, {&layer});
     EXPECT_EQ(maskRow(m, 3, 1, 0), (std::vector<int>{0, 255, 0}));  // e^−12.5 and e^−8 round to 0
@@ -316,10 +318,12 @@ TEST(SelectionMask, MatrixMatchesNumpy)
     ASSERT_TRUE(writeRaw(folder + "/green.raw", green.data(), green.size() * 2));
     ASSERT_TRUE(writeRaw(folder + "/blue.raw", blue.data(), blue.size() * 2));
 
+    const LuminanceSource rgb{nullptr, &red, &green, &blue};
     QString cases;
     int index = 0;
     // Runs `op` on a mask that starts as `start` (−1: random weights) and records the case.
-    auto record = [&](const char* kind, const QString& arguments, int start, const std::function<void(MaskPlane&)>& op) {
+    auto record = [&](const char* kind, const QString& arguments, int start,
+                      const std::function<void(MaskPlane&)>& op) {
         const QString name = QStringLiteral("c%1").arg(index++);
         MaskPlane mask(w + 1, h + 1);
         for (int x = 1; x <= w; ++x)
@@ -339,7 +343,9 @@ TEST(SelectionMask, MatrixMatchesNumpy)
             const int start = sign == 0 ? 0 : -1;
             const int s = sign == 0 ? +1 : sign;
             for (const SelectionRect& r : rects)
-                record("rect", QStringLiteral("%1 %2 %3 %4 %5 %6").arg(r.startX).arg(r.startY).arg(r.endX).arg(r.endY).arg(profile).arg(s),
+                record("rect",
+                       QStringLiteral("%1 %2 %3 %4 %5 %6")
+                           .arg(r.startX).arg(r.startY).arg(r.endX).arg(r.endY).arg(profile).arg(s),
                        start, [&](MaskPlane& m) { combineRectangle(m, w, h, r, EdgeProfile(profile), s); });
             for (const auto& c : circles)
                 record("circle", QStringLiteral("%1 %2 %3 %4 %5").arg(c.cx).arg(c.cy).arg(c.R).arg(profile).arg(s),
@@ -347,14 +353,15 @@ TEST(SelectionMask, MatrixMatchesNumpy)
         }
     for (int kind = 0; kind < 5; ++kind)
         for (bool colour : {false, true}) {
-            const LuminanceSource source = colour ? LuminanceSource{nullptr, &red, &green, &blue} : LuminanceSource{&layer};
+            const LuminanceSource source = colour ? rgb : LuminanceSource{&layer};
             record("pattern", QStringLiteral("%1 %2").arg(kind).arg(colour ? "rgb" : "layer"), -1,
                    [&](MaskPlane& m) { applyPattern(m, w, h, MaskPattern(kind), source); });
         }
     for (auto [lo, hi] : {std::pair{10000, 40000}, {0, 65535}, {30000, 30000}, {50000, 20000}})
         for (bool colour : {false, true}) {
-            const LuminanceSource source = colour ? LuminanceSource{nullptr, &red, &green, &blue} : LuminanceSource{&layer};
-            record("colour", QStringLiteral("%1 %2 %3").arg(lo).arg(hi).arg(colour ? "rgb" : "layer"), -1, [&](MaskPlane& m) { selectLuminanceRange(m, source, w, h, lo, hi); });
+            const LuminanceSource source = colour ? rgb : LuminanceSource{&layer};
+            record("colour", QStringLiteral("%1 %2 %3").arg(lo).arg(hi).arg(colour ? "rgb" : "layer"), -1,
+                   [&](MaskPlane& m) { selectLuminanceRange(m, source, w, h, lo, hi); });
         }
     QFile list(folder + "/cases.txt");
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));

@@ -166,7 +166,8 @@ protected:
         Form14->Hide();
         Form16->PointPicked = false;
         // 2000 × 10, sample = 257 × ((7x + 3y) mod 256): grey (7x + 3y) mod 256 in the full window.
-        loadSinglePlane(2000, 10, [](int x, int y) { return static_cast<std::uint16_t>(257 * ((7 * x + 3 * y) % 256)); });
+        loadSinglePlane(2000, 10,
+                        [](int x, int y) { return static_cast<std::uint16_t>(257 * ((7 * x + 3 * y) % 256)); });
         Form11->CommitOnDraw = true;
         markView();
     }

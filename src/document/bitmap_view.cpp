@@ -1,5 +1,6 @@
 #include "document/bitmap_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -36,13 +37,20 @@ void BitmapView::setFrame(std::optional<TRect> frame)
     update();
 }
 
+void BitmapView::setOverlay(Overlay overlay)
+{
+    overlay_ = std::move(overlay);
+    update();
+}
+
 QImage BitmapView::picture() const
 {
     if (!bitmap_ || bitmap_->isNull()) return {};
     QImage copy = bitmap_->copy();
-    if (frame_) {
+    if (frame_ || overlay_) {
         QPainter painter(&copy);
-        drawFrame(painter, *frame_);
+        if (frame_) drawFrame(painter, *frame_);
+        if (overlay_) overlay_(painter);
     }
     return copy;
 }
@@ -62,4 +70,26 @@ void BitmapView::paintEvent(QPaintEvent*)
         painter.fillRect(0, bitmap_->height(), bitmap_->width(), height() - bitmap_->height(),
                          palette().window());
     if (frame_) drawFrame(painter, *frame_);
+    if (overlay_) overlay_(painter);
+}
+
+void BitmapView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) leftPressed_ = true;
+    emit mousePressed(event->button(), event->position().toPoint());
+}
+
+void BitmapView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMoved(event->buttons(), event->position().toPoint());
+}
+
+void BitmapView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && leftPressed_) {
+        leftPressed_ = false;
+        if (rect().contains(at)) emit clicked(at);
+    }
+    emit mouseReleased(event->button(), at);
 }

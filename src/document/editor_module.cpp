@@ -7,6 +7,7 @@ TPixelTable OverviewPixels;
 TPixelTable ExchangePixels;
 
 bool SelectionArmed = false;
+bool SelectionDragging = false;
 std::int32_t SelectionSign = 0;
 std::int32_t SelStartX = 0;
 std::int32_t SelStartY = 0;

@@ -19,8 +19,10 @@ extern TPixelTable OverviewPixels;
 // writers, copy, paste and print); emptied after each use.
 extern TPixelTable ExchangePixels;
 
-// State of the selection tool.
+// State of the selection tool: a shape is armed for the next drag on the view; the drag of the
+// armed shape has started (its press point is in SelStartX, SelStartY).
 extern bool SelectionArmed;
+extern bool SelectionDragging;
 extern std::int32_t SelectionSign;
 extern std::int32_t SelStartX;
 extern std::int32_t SelStartY;

@@ -14,6 +14,8 @@
 #include "document/display_table.h"
 #include "document/editor_document.h"
 #include "document/recent_files.h"
+#include "document/viewport.h"
+#include "document/viewport_controls.h"
 #include "platform/form.h"
 
 class BitmapView;
@@ -30,9 +32,11 @@ class QSlider;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class QWheelEvent;
 
 class TForm11 : public Form, public EditorDocument {
     Q_OBJECT
@@ -127,6 +131,103 @@ public:
     QMenu* Image3 = nullptr;
     // Status bar: panel 1 the colour space, panel 3 the image size.
     QStatusBar* StatusBar1 = nullptr;
+
+    // ---- Viewport and display window ----------------------------------------------------------
+    // Every handler below that moves or scales the view ends with a view-only redraw
+    // (CommitOnDraw cleared, then drawimage), so none of them takes an undo snapshot.
+    // Zoom slider changed: the gauge follows; a pending release zoom is applied.
+    void TrackBar1Change();
+    // Press on the zoom slider: its repeat interval (50 ms above position 9, else 80 ms).
+    void TrackBar1MouseDown();
+    // Release of the zoom slider: zooms at once at its ends, else leaves the zoom pending.
+    void TrackBar1MouseUp();
+    // "Zoom in" (Page Up) and "Zoom out" (Page Down): one slider position, keeping the centre.
+    void Zoomin1Click();
+    void Zoomout1Click();
+    // "1:1" (and "Zoom 1:1"), "Fit width", "Fit height", "Center" (and the key C).
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button7Click();
+    // "Center here": the point where the view's pop-up opened moves to the middle.
+    void Centerhere1Click();
+    // The view's pop-up opens at `viewPoint` (view-local pixels, signed).
+    void PopupMenu1Popup(QPoint viewPoint);
+    // Pan arrows beside (vertical) and below (horizontal) the overview: 10 image pixels.
+    void UpDown1Click(TUDBtnType button);
+    void UpDown2Click(TUDBtnType button);
+    // Mouse wheel over the editor (vertical delta); zooms when the settings allow it.
+    void FormMouseWheel(int wheelDelta);
+    // Overview: a press centres the view on the pressed point; a move tells the Zoom window.
+    void Image2MouseDown(Qt::MouseButton button, int X, int Y);
+    void Image2MouseMove(int X, int Y);
+    // Key pressed in "Shift X", "Shift Y", "min. ADU", "max. ADU" (Enter is 13).
+    void SpinEdit2KeyDown(int key);
+    void SpinEdit3KeyDown(int key);
+    void SpinEdit9KeyDown(int key);
+    void SpinEdit10KeyDown(int key);
+    // Display-window sliders moved: the redraw waits for Timer2.
+    void TrackBar3Change();
+    void TrackBar5Change();
+    // The deferred redraw of the display window (every 500 ms while enabled).
+    void Timer2Timer();
+    // "Linear" (checked: the full window 0..65535; unchecked: the window can be set).
+    void CheckBox9Click();
+    // "Auto": the display window from the smallest and largest sample (or luminance).
+    void Button5Click();
+    // Pop-up and hidden menu items that run the handlers above.
+    void Fitwidth1Click() { Button3Click(); }
+    void Fitheight1Click() { Button4Click(); }
+    void Center1Click() { Button7Click(); }
+    void N111Click() { Button2Click(); }
+    void Zoomin2Click() { Zoomin1Click(); }
+    void Zoomout2Click() { Zoomout1Click(); }
+    void Centering1Click() { Button7Click(); }
+
+    // Zoom band: "Fit width", "Fit height", "Center", the zoom slider's gauge.
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button7 = nullptr;
+    TriangleGauge* vqGauge1 = nullptr;
+    // Pan arrows of the preview band: vertical beside the overview, horizontal below it.
+    UpDownArrows* UpDown1 = nullptr;
+    UpDownArrows* UpDown2 = nullptr;
+    // Viewport page: "min. ADU" and "max. ADU" sliders, "Linear", "Auto".
+    QSlider* TrackBar3 = nullptr;
+    QSlider* TrackBar5 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;
+    QPushButton* Button5 = nullptr;
+    // The deferred redraw of the display window (500 ms, disabled until a slider moves).
+    QTimer* Timer2 = nullptr;
+    // The view's pop-up menu and its items; "Center 3D view here" and the hidden "Save active
+    // window..." are connected by the menus.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Fitwidth1 = nullptr;
+    QAction* Fitheight1 = nullptr;
+    QAction* Center1 = nullptr;
+    QAction* Centerhere1 = nullptr;
+    QAction* Align3Dview1 = nullptr;
+    QAction* Zoomin2 = nullptr;
+    QAction* Zoomout2 = nullptr;
+    QAction* N111 = nullptr;
+    QAction* Saveactivewindow1 = nullptr;
+    // Hidden items that carry the keys Page Up, Page Down and C.
+    QAction* Zoomin1 = nullptr;
+    QAction* Zoomout1 = nullptr;
+    QAction* Centering1 = nullptr;
+
+    // ---- Selection tool and the view's mouse ---------------------------------------------------
+    // The view's mouse handlers (view-local pixels): selection shapes, the middle-button
+    // centring, the spot and the cursor read-out of the Selection window.
+    void Image1MouseDown(Qt::MouseButton button, QPoint at);
+    void Image1MouseMove(QPoint at);
+    void Image1MouseUp(Qt::MouseButton button, QPoint at);
+    void Image1Click(QPoint at);
+    // A mouse-tool page was chosen (also run by the Selection window): disarms a selection
+    // shape and records the page in ToolPage; single-channel mode stays on the Selection page.
+    void PageControl4Change();
+    // The panel of the Selection page that holds the docked Selection window.
+    QWidget* Panel1 = nullptr;
 
     // ---- Undo -------------------------------------------------------------------------------
     // Checks the undo drop-down item of the slot shown (UndoLevel); every redraw runs it.
@@ -324,6 +425,15 @@ private:
     void refillFilterList(int lastEntry);
     void showChannel(int channel);
     bool planesComplete() const;
+
+    // Viewport and selection.
+    void buildViewportControls();
+    void buildSelectionControls();
+    void viewOnlyRedraw();
+    void keepCentreZoom(long double zn);
+    void setShift(orv::ViewShift shift);
+    orv::ViewShift shift() const;
+    void wheelEvent(QWheelEvent* event) override;
 
     // Display.
     void buildDisplayControls();

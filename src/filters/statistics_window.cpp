@@ -2,6 +2,7 @@
 
 #include <QSpinBox>
 
+#include "document/selection_window.h"
 #include "frame/startup.h"
 
 TForm16* Form16 = nullptr;
@@ -14,3 +15,8 @@ TForm16::TForm16() : Form(16, QStringLiteral("Statistics"), FormKind::Tool)
 }
 
 void TForm16::FormCreate() { startupTick(); }
+
+void TForm16::SpinEdit1KeyDown(int key)
+{
+    if (key == 13 && Form88) Form88->SpinEdit1->setValue(SpinEdit1->value());
+}

@@ -19,6 +19,8 @@ public:
     double SpotMeanValue = 0;
     // "Sample size": side of the square around the picked point, 1..1000.
     QSpinBox* SpinEdit1 = nullptr;
+    // Key pressed in "Sample size": Enter (13) copies the size to the Selection window's box size.
+    void SpinEdit1KeyDown(int key);
 };
 
 extern TForm16* Form16;

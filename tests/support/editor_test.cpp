@@ -1,6 +1,9 @@
 #include "support/editor_test.h"
 
+#include <QRadioButton>
+
 #include "document/editor_window.h"
+#include "document/selection_window.h"
 
 namespace orv::test {
 
@@ -8,6 +11,9 @@ void EditorTest::SetUp()
 {
     scriptedUi().clear();
     Form11->resetToCreationDefaults();
+    // Tests build their own selection masks: in spot mode (the window's start) every redraw
+    // would select the whole image again.
+    Form88->RadioButton14->setChecked(true);
 }
 
 ImagePlane makePlane(int w, int h, const std::function<std::uint16_t(int, int)>& f)

@@ -1,5 +1,6 @@
 // Base fixture for tests that use the editor's document: every test starts with the document
-// as the editor creates it and with no recorded messages.
+// as the editor creates it, no recorded messages, and the Selection window in custom mode (so
+// that a redraw keeps the mask a test built).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -102,6 +102,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     buildSelectionControls();
     createFileMenu();
     createToneCommands();
+    arrangeEditorLayout();
 }
 
 QAction* TForm11::makeAction(QMenu* menu, const char* name, const QString& caption)

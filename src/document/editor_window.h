@@ -415,7 +415,18 @@ public:
     QToolButton* ToolButton31 = nullptr;
     QToolButton* ToolButton32 = nullptr;
 
+    // The window or the splitter changed the view's size: the next paint re-creates the
+    // off-screen bitmaps and redraws (view only).
+    void FormResize();
+    void FormPaint();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Places the controls into the view, bottom panel and right-hand panel.
+    void arrangeEditorLayout();
+    bool paintQueued_ = false;
     QAction* makeAction(QMenu* menu, const char* name, const QString& caption);
     QToolButton* makeToolButton(const char* name, const QString& hint);
 

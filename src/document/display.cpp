@@ -364,8 +364,15 @@ void TForm11::drawimage()
                                                        SelectionMask.columns() - 1);
         const std::int64_t h = std::min<std::int64_t>(colourMode ? ChannelSize[1].height : ImageHeight,
                                                        SelectionMask.rows() - 1);
-        for (std::int64_t x = 1; x <= w; ++x)
-            std::memset(SelectionMask[static_cast<int>(x)] + 1, 255, static_cast<std::size_t>(std::max<std::int64_t>(0, h)));
+        // Reading a column is cheaper than writing it: only columns not yet full are filled,
+        // so the usual case (a mask already full) costs a read.
+        const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(0, h));
+        for (std::int64_t x = 1; x <= w; ++x) {
+            std::uint8_t* column = SelectionMask[static_cast<int>(x)] + 1;
+            std::uint8_t all = 0xFF;
+            for (std::size_t i = 0; i < n; ++i) all &= column[i];
+            if (all != 0xFF) std::memset(column, 255, n);
+        }
     }
 
     // 17.

@@ -179,6 +179,9 @@ struct SampleMap {
     static SampleMap build(Fn&& fn)
     {
         SampleMap map;
+        // Every entry is computed on its own from v alone, so the table is the same on any
+        // number of threads; the gamma power makes a serial build cost as much as the pass.
+#pragma omp parallel for schedule(static)
         for (int v = 0; v < kValues; ++v) map.f[static_cast<std::size_t>(v)] = fn(v);
         map.finish();
         return map;

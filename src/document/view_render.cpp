@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <omp.h>
+
 #include "core/rounding.h"
 
 namespace orv {
@@ -288,18 +290,27 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
         }
     };
 
-    // The loop stays on one thread: a redraw takes a few milliseconds, less than waking helper
-    // threads costs on a busy or virtual machine.
-    const int block = columnsDone ? 128 : std::max(vw, 1);
-    for (int first = 0; first < vw; first += block) {
-        const int last = std::min(vw, first + block);
-        const int a = std::max(first, colFirst), b = std::min(last, colEnd);
-        if (a < b) {
-            paintColumns(a, b);
-            if (outline)
-                for (int c = a; c < b; ++c) outlineColumn(c);
+    // Blocks of 128 columns; a group of blocks (one per thread) is painted in parallel and the
+    // progress is reported between groups. Every view pixel is written by exactly one block, so
+    // the picture is the same on any number of threads. Small views stay on one thread.
+    constexpr int block = 128;
+    const int blocks = (vw + block - 1) / block;
+    const bool parallel = static_cast<std::int64_t>(rows) * (colEnd - colFirst) >= (1 << 18);
+    const int group = parallel ? std::max(1, omp_get_max_threads()) : 1;
+    for (int g0 = 0; g0 < blocks; g0 += group) {
+        const int g1 = std::min(blocks, g0 + group);
+#pragma omp parallel for schedule(static) if (parallel && g1 - g0 > 1)
+        for (int k = g0; k < g1; ++k) {
+            const int first = k * block;
+            const int last = std::min(vw, first + block);
+            const int a = std::max(first, colFirst), b = std::min(last, colEnd);
+            if (a < b) {
+                paintColumns(a, b);
+                if (outline)
+                    for (int c = a; c < b; ++c) outlineColumn(c);
+            }
         }
-        if (columnsDone) columnsDone(last);
+        if (columnsDone) columnsDone(std::min(vw, g1 * block));
     }
 }
 

@@ -24,7 +24,7 @@
 #include "filters/filtering_masks_window.h"
 #include "filters/generate_psf_window.h"
 #include "filters/sharpening_window.h"
-#include "filters/spectrum_window.h"
+#include "filters/fft_window.h"
 #include "frame/string_table_window.h"
 #include "pixelops/add_noise_window.h"
 #include "pixelops/black_and_white_window.h"

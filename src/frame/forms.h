@@ -36,7 +36,7 @@
 #include "filters/scattergram_window.h"
 #include "filters/sharpening_window.h"
 #include "filters/smoothing_window.h"
-#include "filters/spectrum_window.h"
+#include "filters/fft_window.h"
 #include "filters/statistics_window.h"
 #include "filters/unsharp_mask_window.h"
 #include "filters/view_3d_window.h"

@@ -16,6 +16,7 @@
 
 #include "core/file_io.h"
 #include "document/editor_window.h"
+#include "bitmap_fixture.h"
 #include "fits_fixtures.h"
 #include "formats/bitmap_import_window.h"
 #include "formats/bmp_blend.h"
@@ -25,6 +26,7 @@
 #include "frame/settings_window.h"
 #include "image_fixtures.h"
 #include "pixelops/add_logo_window.h"
+#include "formats/bitmap_fixture.h"
 #include "support/editor_test.h"
 
 namespace orv::test {
@@ -81,39 +83,6 @@ QByteArray patchedLE32(QByteArray bytes, int offset, std::int32_t value)
     return bytes;
 }
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-// A bottom-up bitmap with 24 or 32 bits per pixel; pixel(c, r) gives column c and row r, both
-// from 1, r = 1 the bottom row.
-QByteArray makeBitmap(int w, int h, const std::function<Rgb(int, int)>& pixel, int bits = 24)
-{
-    const int bpp = bits / 8;
-    const int stride = (w * bpp + 3) / 4 * 4;
-    QByteArray out;
-    out.append("BM", 2);
-    putLE<std::uint32_t>(out, 54 + stride * h);
-    putLE<std::uint32_t>(out, 0);
-    putLE<std::uint32_t>(out, 54);
-    putLE<std::uint32_t>(out, 40);
-    putLE<std::int32_t>(out, w);
-    putLE<std::int32_t>(out, h);
-    putLE<std::uint16_t>(out, 1);
-    putLE<std::uint16_t>(out, static_cast<std::uint16_t>(bits));
-    for (int i = 0; i < 6; ++i) putLE<std::uint32_t>(out, 0);
-    for (int r = 1; r <= h; ++r) {
-        QByteArray row;
-        for (int c = 1; c <= w; ++c) {
-            const Rgb p = pixel(c, r);
-            row.append(char(p.b)).append(char(p.g)).append(char(p.r));
-            if (bpp == 4) row.append(char(0x5A));
-        }
-        row.append(QByteArray(stride - row.size(), '\0'));
-        out.append(row);
-    }
-    return out;
-}
 
 // What a refused file must leave as it was.
 struct DocumentSnapshot {

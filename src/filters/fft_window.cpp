@@ -1,4 +1,4 @@
-#include "filters/spectrum_window.h"
+#include "filters/fft_window.h"
 
 #include <QPushButton>
 #include <QSlider>

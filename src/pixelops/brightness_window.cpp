@@ -9,7 +9,7 @@
 #include "document/editor_window.h"
 #include "frame/startup.h"
 #include "pixelops/tone.h"
-#include "pixelops/tone_pin.h"
+#include "platform/pin_picture.h"
 
 TForm15* Form15 = nullptr;
 

@@ -10,7 +10,7 @@
 #include "document/editor_window.h"
 #include "frame/startup.h"
 #include "pixelops/tone.h"
-#include "pixelops/tone_pin.h"
+#include "platform/pin_picture.h"
 
 TForm54* Form54 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "pixelops/tone_pin.h"
+#include "platform/pin_picture.h"
 
 #include <QEvent>
 #include <QLabel>

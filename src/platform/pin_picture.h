@@ -1,5 +1,5 @@
-// The pin of the brightness and gamma tool windows: a picture that toggles whether Apply leaves
-// the window open.
+// The pin of the pinnable tool windows: a picture that toggles whether Apply leaves the window
+// open.
 #pragma once
 
 #include <QObject>

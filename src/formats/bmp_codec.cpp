@@ -256,11 +256,7 @@ PictureResult decodeBitmapPicture(const QByteArray& bytes)
 
 DecodeResult decodeBitmapWindows(const QByteArray& bytes, int channelCode, Progress& progress)
 {
-    PictureResult picture = decodeBitmapPicture(bytes);
-    if (!picture.ok()) return decodeFailure(picture.error);
-    DecodeResult result = planesFromPicture(picture.picture, channelCode, PlaneFillOrder::RedGreenBlue, progress);
-    if (result.ok) result.image.infoRows = pictureInfoRows(result.image.width, result.image.height);
-    return result;
+    return planesWithInfoRows(decodeBitmapPicture(bytes), channelCode, PlaneFillOrder::RedGreenBlue, progress);
 }
 
 } // namespace orv

@@ -62,11 +62,12 @@ int progressOf(std::int64_t row, std::int64_t height, int plane, int planes)
     return static_cast<int>(roundHalfEven(share)) + 33 * plane;
 }
 
-// Big-endian 16-bit rows → columns: rows r = 0..rows−1 of `src` (width samples each) become
-// entries y0 + r of columns 1..width, each sample XORed with `flip` (0x8000 for the signed
-// range, 0 for the unsigned one).
-void rowsToColumns16(const std::uint16_t* src, std::int32_t width, int rows, std::int32_t y0,
-                     std::uint16_t flip, ImagePlane& plane)
+// Rows → columns: rows r = 0..rows−1 of `src` (width samples each) become entries y0 + r of
+// columns 1..width, each sample through `convert`; the columns are walked in tiles so that the
+// rows being read stay in the cache.
+template <class Sample, class Convert>
+void rowsToColumns(const Sample* src, std::int32_t width, int rows, std::int32_t y0, ImagePlane& plane,
+                   Convert convert)
 {
     const int tiles = (width + kTileColumns - 1) / kTileColumns;
     for (int t = 0; t < tiles; ++t) {
@@ -74,28 +75,24 @@ void rowsToColumns16(const std::uint16_t* src, std::int32_t width, int rows, std
         const std::int32_t xEnd = std::min<std::int32_t>(width, xBegin + kTileColumns);
         for (std::int32_t x = xBegin; x < xEnd; ++x) {
             std::uint16_t* column = plane[x + 1] + y0;
-            const std::uint16_t* s = src + x;
-            for (int r = 0; r < rows; ++r)
-                column[r] = static_cast<std::uint16_t>(qFromBigEndian(s[std::size_t(r) * width]) ^ flip);
+            const Sample* s = src + x;
+            for (int r = 0; r < rows; ++r) column[r] = convert(s[std::size_t(r) * width]);
         }
     }
 }
 
-// 8-bit rows → columns, value = byte × 257.
-void rowsToColumns8(const std::uint8_t* src, std::int32_t width, int rows, std::int32_t y0,
-                    ImagePlane& plane)
+// Big-endian 16-bit samples, XORed with `flip` (0x8000 for the signed range, 0 for the unsigned).
+void rowsToColumns16(const std::uint16_t* src, std::int32_t width, int rows, std::int32_t y0,
+                     std::uint16_t flip, ImagePlane& plane)
 {
-    const int tiles = (width + kTileColumns - 1) / kTileColumns;
-    for (int t = 0; t < tiles; ++t) {
-        const std::int32_t xBegin = t * kTileColumns;
-        const std::int32_t xEnd = std::min<std::int32_t>(width, xBegin + kTileColumns);
-        for (std::int32_t x = xBegin; x < xEnd; ++x) {
-            std::uint16_t* column = plane[x + 1] + y0;
-            const std::uint8_t* s = src + x;
-            for (int r = 0; r < rows; ++r)
-                column[r] = static_cast<std::uint16_t>(s[std::size_t(r) * width] * 257u);
-        }
-    }
+    rowsToColumns(src, width, rows, y0, plane,
+                  [flip](std::uint16_t v) { return static_cast<std::uint16_t>(qFromBigEndian(v) ^ flip); });
+}
+
+// 8-bit samples, value = byte × 257.
+void rowsToColumns8(const std::uint8_t* src, std::int32_t width, int rows, std::int32_t y0, ImagePlane& plane)
+{
+    rowsToColumns(src, width, rows, y0, plane, [](std::uint8_t v) { return static_cast<std::uint16_t>(v * 257u); });
 }
 
 // Columns → big-endian rows, the inverse of rowsToColumns16.

@@ -149,11 +149,7 @@ PictureResult decodeGifPicture(const QByteArray& bytes)
 
 DecodeResult decodeGif(const QByteArray& bytes, int channelCode, Progress& progress)
 {
-    PictureResult picture = decodeGifPicture(bytes);
-    if (!picture.ok()) return decodeFailure(picture.error);
-    DecodeResult result = planesFromPicture(picture.picture, channelCode, PlaneFillOrder::RedGreenBlue, progress);
-    if (result.ok) result.image.infoRows = pictureInfoRows(result.image.width, result.image.height);
-    return result;
+    return planesWithInfoRows(decodeGifPicture(bytes), channelCode, PlaneFillOrder::RedGreenBlue, progress);
 }
 
 } // namespace orv

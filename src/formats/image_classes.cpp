@@ -56,14 +56,6 @@ PictureResult refusal(QString why)
     return r;
 }
 
-DecodeResult planesWithInfoRows(const PictureResult& picture, int channelCode, Progress& progress)
-{
-    if (!picture.ok()) return decodeFailure(picture.error);
-    DecodeResult result = planesFromPicture(picture.picture, channelCode, PlaneFillOrder::BlueGreenRed, progress);
-    if (result.ok) result.image.infoRows = pictureInfoRows(result.image.width, result.image.height);
-    return result;
-}
-
 // A library loader that reads the file and hands its bytes to `decode`.
 template <class Decode>
 ImageFileLoader bytesLoader(QString name, QStringList extensions, Decode decode)
@@ -156,7 +148,7 @@ PictureResult decodeImageClassPicture(const QByteArray& bytes)
 
 DecodeResult decodeImageClasses(const QByteArray& bytes, int channelCode, Progress& progress)
 {
-    return planesWithInfoRows(decodeImageClassPicture(bytes), channelCode, progress);
+    return planesWithInfoRows(decodeImageClassPicture(bytes), channelCode, PlaneFillOrder::BlueGreenRed, progress);
 }
 
 QString unsupportedFileFormatText(const QString& extension)
@@ -196,7 +188,7 @@ DecodeResult decodeImageFileLibrary(const QString& path, int channelCode, Progre
     const QString extension = imageFileExtension(path);
     const ImageFileLoader* loader = imageFileLoaderFor(extension, pluginLoaders);
     if (!loader) return decodeFailure(unsupportedFileFormatText(extension));
-    return planesWithInfoRows(loader->load(path, extension), channelCode, progress);
+    return planesWithInfoRows(loader->load(path, extension), channelCode, PlaneFillOrder::BlueGreenRed, progress);
 }
 
 } // namespace orv

@@ -196,4 +196,13 @@ PictureResult readPictureWithQt(const QByteArray& bytes, const char* format)
     return result;
 }
 
+DecodeResult planesWithInfoRows(const PictureResult& picture, int channelCode, PlaneFillOrder order,
+                                Progress& progress)
+{
+    if (!picture.ok()) return decodeFailure(picture.error);
+    DecodeResult result = planesFromPicture(picture.picture, channelCode, order, progress);
+    if (result.ok) result.image.infoRows = pictureInfoRows(result.image.width, result.image.height);
+    return result;
+}
+
 } // namespace orv

@@ -69,4 +69,9 @@ struct PictureResult {
 // refused before the pixels are decoded.
 PictureResult readPictureWithQt(const QByteArray& bytes, const char* format);
 
+// The planes of a decoded picture (planesFromPicture) with the platform readers' Info rows, or
+// the picture's error.
+DecodeResult planesWithInfoRows(const PictureResult& picture, int channelCode, PlaneFillOrder order,
+                                Progress& progress);
+
 } // namespace orv

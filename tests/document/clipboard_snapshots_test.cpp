@@ -16,6 +16,7 @@
 #include "document/editor_window.h"
 #include "document/undo_history.h"
 #include "support/editor_test.h"
+#include "support/test_files.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -23,13 +24,6 @@ using namespace orv::test;
 namespace {
 
 QString folder() { return TForm20::historyFolder(); }
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class ClipboardSnapshotsTest : public EditorTest {
 protected:

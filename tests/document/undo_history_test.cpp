@@ -18,6 +18,7 @@
 #include "document/undo_history.h"
 #include "frame/settings_window.h"
 #include "support/editor_test.h"
+#include "support/test_files.h"
 #include "support/reference.h"
 
 using namespace orv;
@@ -26,20 +27,6 @@ using namespace orv::test;
 namespace {
 
 QString folder() { return TForm20::historyFolder(); }
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Sample of colour plane c (0..2) of "image number" n.
 std::uint16_t sample(int n, int c, int x, int y) { return static_cast<std::uint16_t>(n * 1000 + c * 100 + x * 10 + y); }

@@ -26,20 +26,13 @@
 #include "frame/settings_window.h"
 #include "image_fixtures.h"
 #include "pixelops/add_logo_window.h"
-#include "formats/bitmap_fixture.h"
 #include "support/editor_test.h"
+#include "support/test_files.h"
 
 namespace orv::test {
 namespace {
 
 using namespace orv::formats;
-
-QStringList infoRows()
-{
-    QStringList rows;
-    for (int i = 0; i < Form11->ListBox1->count(); ++i) rows << Form11->ListBox1->item(i)->text();
-    return rows;
-}
 
 // The Info rows of the platform readers and of the own bitmap parser.
 QStringList platformRows(int w, int h)

@@ -25,6 +25,7 @@
 #include "formats/jpeg_import_window.h"
 #include "frame/settings_window.h"
 #include "support/editor_test.h"
+#include "support/test_files.h"
 
 namespace orv::test {
 namespace {
@@ -59,13 +60,6 @@ const std::pair<WriteRoutine, const char*> kWriters[] = {
     {WriteRoutine::saveImageFile, "saveImageFile"}, {WriteRoutine::saveGIF, "saveGIF"},
     {WriteRoutine::saveEPS, "saveEPS"}, {WriteRoutine::saveJPEG, "saveJPEG"},
 };
-
-QStringList infoRows()
-{
-    QStringList rows;
-    for (int i = 0; i < Form11->ListBox1->count(); ++i) rows << Form11->ListBox1->item(i)->text();
-    return rows;
-}
 
 class FileCommandsTest : public EditorTest {
 protected:

@@ -16,18 +16,12 @@
 #include "formats/load_contract.h"
 #include "frame/settings_window.h"
 #include "support/editor_test.h"
+#include "support/test_files.h"
 
 namespace orv::test {
 namespace {
 
 using namespace orv::formats;
-
-QStringList infoRows()
-{
-    QStringList rows;
-    for (int i = 0; i < Form11->ListBox1->count(); ++i) rows << Form11->ListBox1->item(i)->text();
-    return rows;
-}
 
 bool samePlane(const ImagePlane& a, const ImagePlane& b, int w, int h)
 {

@@ -30,6 +30,7 @@
 #include "pixelops/add_text_window.h"
 #include "platform/radio_group.h"
 #include "support/scripted_ui.h"
+#include "support/test_files.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -38,20 +39,6 @@ namespace {
 
 QString settingsPath() { return Form1->ProgramFolder + QStringLiteral("settings.txt"); }
 QString recentPath() { return Form1->ProgramFolder + QStringLiteral("MRU.txt"); }
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Lists that other windows fill get placeholder items here, so that indices can be stored.
 void ensureItems(QComboBox* combo, int count)

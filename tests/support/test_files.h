@@ -1,0 +1,17 @@
+// Small file and list helpers shared by the tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orv::test {
+
+// The whole file, or empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+// Writes `bytes` as the whole file (the test fails when the file cannot be opened).
+void writeBytes(const QString& path, const QByteArray& bytes);
+// The rows of the editor's Info list.
+QStringList infoRows();
+
+} // namespace orv::test

@@ -204,6 +204,22 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     const int every = std::max(1, rows / ((yTop - yBottom) / 32 + 1));
     auto nextColumn = [&](int c0, int k) { return xmap[std::min(c0 + k, colEnd - 1)]; };
 
+    // Walks the image rows of view columns starting at c0: paintRow(first pixel of the row, image
+    // row y), fetching the next group's columns (`ahead`) as it goes.
+    auto walkRows = [&](int c0, const auto& ahead, auto&& paintRow) {
+        std::uint32_t* o = firstRow + c0;
+        std::int32_t py = yTop;
+        int due = 0;
+        for (int i = 0; i < rows; ++i, o += stride) {
+            if (i == due && py >= yBottom) {
+                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
+                py -= 32;
+                due += every;
+            }
+            paintRow(o, ym[i]);
+        }
+    };
+
     // Paints view columns [c0, c0 + K) over the image rows. K adjacent columns are painted
     // together, row by row, so their reads run side by side and each row's pixels are written
     // as one piece.
@@ -222,20 +238,11 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
             ahead[3 * k + 1] = doc.GreenPlane[xn];
             ahead[3 * k + 2] = doc.BluePlane[xn];
         }
-        std::uint32_t* o = firstRow + c0;
-        std::int32_t py = yTop;
-        int due = 0;
-        for (int i = 0; i < rows; ++i, o += stride) {
-            const std::int32_t y = ym[i];
-            if (i == due && py >= yBottom) {
-                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
-                py -= 32;
-                due += every;
-            }
+        walkRows(c0, ahead, [&](std::uint32_t* o, std::int32_t y) {
             for (int k = 0; k < K; ++k)
                 o[k] = 0xFF000000u | (std::uint32_t(t[rp[k][y]]) << 16) | (std::uint32_t(t[gp[k][y]]) << 8) |
                        t[bp[k][y]];
-        }
+        });
     };
     auto paintLayer = [&]<int K>(int c0, std::integral_constant<int, K>) {
         const std::uint16_t* lp[K];
@@ -249,18 +256,9 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
             odd[k] = pal.data() + ((~x & 1) << 8);
             ahead[k] = doc.LayerPlane[nextColumn(c0 + K, k)];
         }
-        std::uint32_t* o = firstRow + c0;
-        std::int32_t py = yTop;
-        int due = 0;
-        for (int i = 0; i < rows; ++i, o += stride) {
-            const std::int32_t y = ym[i];
-            if (i == due && py >= yBottom) {
-                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
-                py -= 32;
-                due += every;
-            }
+        walkRows(c0, ahead, [&](std::uint32_t* o, std::int32_t y) {
             for (int k = 0; k < K; ++k) o[k] = ((y & 1) ? odd[k] : even[k])[t[lp[k][y]]];
-        }
+        });
     };
     auto paintColumns = [&](int first, int last) {
         if (!paintsImage || rows == 0) return;

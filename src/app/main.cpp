@@ -22,7 +22,10 @@ int main(int argc, char** argv)
     if (args.size() > 1 && !args.at(1).isEmpty()) CommandLineFile = QDir::current().absoluteFilePath(args.at(1));
 
     createWindowSet();
-    if (terminationRequested()) return 0;
+    if (terminationRequested()) {
+        endShutterUse();
+        return 0;
+    }
     Form38->Show();
     return runUntilProgramEnd(app);
 }

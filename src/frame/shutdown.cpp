@@ -28,8 +28,15 @@ bool confirmProgramEnd()
            orv::MsgYes;
 }
 
+void endShutterUse()
+{
+    if (Form1) orv::guarded([] { Form1->endShutterUse(); });
+}
+
 void endProgram()
 {
+    // The shutter closes first: a message box about the settings must not hold it open.
+    endShutterUse();
     // Whatever happens while the settings are written, the program ends: every window may be
     // hidden already, and a program without a window could not be closed any more.
     orv::guarded([] { Form1->SaveSettings1(); });
@@ -77,4 +84,10 @@ void endEventLoopOnTermination(QCoreApplication& app)
 
 bool terminationRequested() { return terminationSeen; }
 
-int runUntilProgramEnd(QCoreApplication& app) { return app.exec(); }
+int runUntilProgramEnd(QCoreApplication& app)
+{
+    const int code = app.exec();
+    // However the loop ended (the close rule, a signal), no shutter stays open behind it.
+    endShutterUse();
+    return code;
+}

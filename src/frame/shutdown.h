@@ -15,9 +15,13 @@ bool topLevelVisibleBesides(const Form* except);
 // option "Confirmation before closing" is checked. True when the program may end.
 bool confirmProgramEnd();
 
-// Writes the settings and the recent-files list and ends the program with exit code 0. A write
-// that fails is reported by the settings store; the program ends all the same, so that it never
-// stays running without a window.
+// Stops every run that switches the shutter lines (exposure, task list), drops the lines and
+// closes the port. The program's end does this before anything else.
+void endShutterUse();
+
+// Ends the shutter's use (see endShutterUse), writes the settings and the recent-files list and
+// ends the program with exit code 0. A write that fails is reported by the settings store; the
+// program ends all the same, so that it never stays running without a window.
 void endProgram();
 
 // Ends the program (see endProgram) when none of the four top-level windows is visible;
@@ -32,5 +36,6 @@ void endEventLoopOnTermination(QCoreApplication& app);
 // A termination signal has arrived.
 bool terminationRequested();
 
-// Runs the event loop of `app` until the program ends and returns its exit code.
+// Runs the event loop of `app` until the program ends, then ends the shutter's use and returns
+// the exit code.
 int runUntilProgramEnd(QCoreApplication& app);

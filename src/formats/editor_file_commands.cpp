@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "document/document_resize.h"
 #include "document/editor_window.h"
 #include "filters/statistics_window.h"
 #include "formats/bitmap_import_window.h"
@@ -213,7 +214,7 @@ bool alwaysLoadRgb() { return Form85 && Form85->RadioButton4 && Form85->RadioBut
 
 void finishImportDialogLoad()
 {
-    resetMasks(*Form11);
+    orv::resetMasks(*Form11);
     if (Form58 && Form58->Visible()) Form58->Button8Click();
 }
 

@@ -3,16 +3,15 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <queue>
 #include <vector>
 
 #include "core/blend.h"
 #include "core/column_blocks.h"
 #include "core/rounding.h"
+#include "pixelops/calibration_kernels.h"
 
 namespace orv {
 
@@ -32,12 +31,7 @@ inline std::uint16_t blended(std::uint8_t m, std::int64_t f, std::uint16_t v)
     return clampSample(blendK(m, static_cast<long double>(f), v));
 }
 
-bool columnSelected(const std::uint8_t* m, int h)
-{
-    unsigned all = 255;
-    for (int y = 1; y <= h; ++y) all &= m[y];
-    return all == 255;
-}
+using namespace calibration_kernels;
 
 // ---- Frames ----------------------------------------------------------------------------------------
 
@@ -77,25 +71,6 @@ FrameResult applyFrame(ImagePlane& red, ImagePlane& green, ImagePlane& blue, int
 }
 
 // ---- Isolated peaks ---------------------------------------------------------------------------------
-
-// Whether a sample of column b (neighbour columns a and c) in rows 2..h − 1 exceeds all eight
-// neighbours of the plane as read by more than `lift` and lies below `below`; 0 ≤ lift ≤ 65535.
-// Compiled for AVX2 too, chosen at run time; both give the same answer.
-__attribute__((target_clones("avx2", "default"))) bool columnHasPeak(const std::uint16_t* a,
-                                                                       const std::uint16_t* b,
-                                                                       const std::uint16_t* c, int h,
-                                                                       std::uint32_t lift, std::uint32_t below)
-{
-    unsigned any = 0;
-    for (int y = 2; y < h; ++y) {
-        std::uint32_t m = std::max(std::max(a[y - 1], a[y]), a[y + 1]);
-        m = std::max<std::uint32_t>(m, std::max(std::max(c[y - 1], c[y]), c[y + 1]));
-        m = std::max<std::uint32_t>(m, std::max(b[y - 1], b[y + 1]));
-        const std::uint32_t v = b[y];
-        any |= static_cast<unsigned>(v > m + lift) & static_cast<unsigned>(v < below);
-    }
-    return any != 0;
-}
 
 // The largest of the eight neighbours of (x, y) as the plane stands.
 inline std::int32_t neighbourMax(const ImagePlane& p, int x, int y)
@@ -193,15 +168,25 @@ bool removeIsolatedPeaks(ImagePlane& plane, const MaskPlane& mask, int w, int h,
 
     // Samples that qualify on the untouched plane, each column on its own.
     const bool fast = threshold >= 0;
-    const std::uint32_t lift = fast ? static_cast<std::uint32_t>(threshold) : 0;
-    const std::uint32_t cap = static_cast<std::uint32_t>(std::min(below, 65536));
-    std::vector<std::vector<std::int64_t>> found(static_cast<std::size_t>(std::max(1, omp_get_max_threads())));
+    const std::uint16_t lift = fast ? static_cast<std::uint16_t>(threshold) : 0;
+    const std::uint16_t top = static_cast<std::uint16_t>(std::min(below, 65536) - 1);
+    const std::size_t threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    std::vector<std::vector<std::int64_t>> found(threads);
+    std::vector<std::vector<std::uint16_t>> marks(threads);
 #pragma omp parallel for schedule(static) if (runParallel(w, h))
     for (int x = 2; x < w; ++x) {
-        if (fast && !columnHasPeak(plane[x - 1], plane[x], plane[x + 1], h, lift, cap)) continue;
-        std::vector<std::int64_t>& mine = found[static_cast<std::size_t>(omp_get_thread_num())];
+        const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+        std::vector<std::int64_t>& mine = found[t];
+        if (!fast) {
+            for (int y = 2; y < h; ++y)
+                if (qualifies(x, y)) mine.push_back(key(x, y));
+            continue;
+        }
+        std::vector<std::uint16_t>& flags = marks[t];
+        flags.resize(static_cast<std::size_t>(h) + 1);
+        if (!markPeaks(plane[x - 1], plane[x], plane[x + 1], h, lift, top, flags.data())) continue;
         for (int y = 2; y < h; ++y)
-            if (qualifies(x, y)) mine.push_back(key(x, y));
+            if (flags[static_cast<std::size_t>(y)]) mine.push_back(key(x, y));
     }
     std::vector<std::int64_t> start;
     for (const auto& part : found) start.insert(start.end(), part.begin(), part.end());
@@ -243,110 +228,162 @@ bool removeDust(ImagePlane& plane, const MaskPlane& mask, int w, int h)
 
 namespace {
 
-// Remembers a tile's value for each sample count n and sum, for tiles of at most four samples,
-// where the sum has few values and a tile's own arithmetic would cost more than its samples.
-// Threads may fill an entry at the same time; they store the same value.
-class TileValueMemo {
-public:
-    static constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
+// 32-bit row sums hold this many columns of 16-bit samples.
+constexpr int kFoldColumns = 65536;
 
-    explicit TileValueMemo(int maxCount)
-    {
-        tables_.resize(static_cast<std::size_t>(maxCount) + 1);
-        for (int n = 1; n <= maxCount; ++n)
-            tables_[static_cast<std::size_t>(n)].assign(static_cast<std::size_t>(n) * 65535 + 1, kUnknown);
-    }
-    template <class Compute>
-    std::int32_t get(std::uint32_t n, std::uint64_t sum, const Compute& compute)
-    {
-        std::atomic_ref<std::int32_t> slot(tables_[n][static_cast<std::size_t>(sum)]);
-        std::int32_t value = slot.load(std::memory_order_relaxed);
-        if (value == kUnknown) {
-            value = compute(n, sum);
-            slot.store(value, std::memory_order_relaxed);
-        }
-        return value;
-    }
-
-private:
-    std::vector<std::vector<std::int32_t>> tables_;
-};
-
+// Work space of one thread: per image row the count and sum of the tile column's samples below
+// the bound (sums of up to kFoldColumns columns in 32 bits, folded into 64 bits beyond), per tile
+// row the count, sum and value, and per image row its tile's value.
 struct TileScratch {
+    std::vector<std::uint32_t> rowCount;
+    std::vector<std::uint32_t> rowSum;
+    std::vector<std::uint64_t> rowSumWide;
     std::vector<std::uint32_t> count;
     std::vector<std::uint64_t> sum;
     std::vector<std::int32_t> value;
+    std::vector<std::int32_t> flags;
+    std::vector<std::int32_t> rowValue;
+};
+
+// How one tile correction computes and applies its tile values.
+struct TileCorrection {
+    // value[i] for the tiles i < tiles with count ≥ 1 (the others are not used); `flags` holds
+    // `tiles` entries of work space.
+    std::function<void(const std::uint32_t* count, const std::uint64_t* sum, int tiles, std::int32_t* value,
+                       std::int32_t* flags)>
+        values;
+    // A fully selected column: each sample below the bound takes its new value.
+    void (*selected)(std::uint16_t* col, int h, std::uint32_t bound, const std::int32_t* rowValue);
+    // One sample below the bound of weight m.
+    std::uint16_t (*weighted)(std::uint16_t v, std::int32_t value, std::uint8_t m);
+    // Optionally, with tiles of 2 × 2: the whole correction of the pair of columns x and x + 1,
+    // `flags` holding h / 2 + 1 entries of work space.
+    std::function<void(int x, std::int32_t* flags)> pair;
 };
 
 // Runs a tile correction: for each tile, the count n and sum of its samples below `bound` give
-// the tile's value tileValue(n, sum) (tiles with n = 0 are skipped); then each of those samples v
-// of weight m becomes pixel(v, value, m). Tile columns run in parallel, each writing only its own
-// columns. The gauge shows 0, then the tile rows' values as described in the header.
-template <class TileValue, class Pixel>
+// the tile's value; then each of those samples takes its new value, blended by its weight. Tile
+// columns run in parallel, each writing only its own columns. The gauge shows 0, then the tile
+// rows' values as described in the header.
 void runTiles(ImagePlane& plane, const MaskPlane& mask, int w, int h, int s, std::uint32_t bound, Progress& progress,
-              const TileValue& tileValue, const Pixel& pixel)
+              const TileCorrection& correction)
 {
     const int nx = w / s, ny = h / s;
     // Tile columns holding at least one image column.
     const int tileColumns = nx + (w % s != 0 ? 1 : 0);
-    const std::size_t tileRows = static_cast<std::size_t>(ny) + 1;
-    std::optional<TileValueMemo> memo;
-    if (s <= 2) memo.emplace(s * s);
-    auto valueOf = [&](std::uint32_t n, std::uint64_t sum) {
-        return memo ? memo->get(n, sum, tileValue) : tileValue(n, sum);
-    };
+    const int tileRows = ny + 1;
+    const std::size_t rows = static_cast<std::size_t>(h) + 1;
+    const bool wide = std::min(s, w) > kFoldColumns;
     std::vector<TileScratch> scratch(static_cast<std::size_t>(std::max(1, omp_get_max_threads())));
     for (TileScratch& t : scratch) {
-        t.count.resize(tileRows);
-        t.sum.resize(tileRows);
-        t.value.resize(tileRows);
+        t.rowCount.resize(rows);
+        t.rowSum.resize(rows);
+        if (wide) t.rowSumWide.resize(rows);
+        t.count.resize(static_cast<std::size_t>(tileRows));
+        t.sum.resize(static_cast<std::size_t>(tileRows));
+        t.value.resize(static_cast<std::size_t>(tileRows));
+        t.flags.resize(static_cast<std::size_t>(tileRows));
+        t.rowValue.resize(rows);
     }
 
     progress.reset();
-    LineShareProgress rows(progress, 0, ny, ny, tileColumns);
+    LineShareProgress progressRows(progress, 0, ny, ny, tileColumns);
     forColumnBlocks(
         tileColumns, static_cast<std::int64_t>(s) * h,
-        [&](int tileColumn) {
+        [&](int step) {
+            // From the right: the columns a count over the whole plane read last are the likeliest
+            // still cached.
+            const int tileColumn = tileColumns + 1 - step;
             TileScratch& t = scratch[static_cast<std::size_t>(omp_get_thread_num())];
             const int x0 = (tileColumn - 1) * s + 1, x1 = std::min(w, x0 + s - 1);
-            std::fill(t.count.begin(), t.count.end(), 0u);
-            std::fill(t.sum.begin(), t.sum.end(), 0u);
-            bool selected = true;
-            for (int x = x0; x <= x1; ++x) {
-                const std::uint16_t* col = plane[x];
-                for (std::size_t ty = 0; ty < tileRows; ++ty) {
-                    const int ya = static_cast<int>(ty) * s + 1, yb = std::min(h, ya + s - 1);
-                    std::uint32_t n = 0;
-                    std::uint64_t sum = 0;
-                    for (int y = ya; y <= yb; ++y) {
-                        const std::uint32_t v = col[y];
-                        const bool in = v < bound;
-                        n += in;
-                        sum += in ? v : 0;
-                    }
-                    t.count[ty] += n;
-                    t.sum[ty] += sum;
-                }
-                selected = selected && columnSelected(mask[x], h);
+            if (correction.pair && s == 2 && x1 == x0 + 1) {
+                correction.pair(x0, t.flags.data());
+                return;
             }
-            for (std::size_t ty = 0; ty < tileRows; ++ty)
-                if (t.count[ty]) t.value[ty] = valueOf(t.count[ty], t.sum[ty]);
+
+            // Per row, the count and sum over the tile column.
             for (int x = x0; x <= x1; ++x) {
-                std::uint16_t* col = plane[x];
-                const std::uint8_t* m = mask[x];
-                for (std::size_t ty = 0; ty < tileRows; ++ty) {
-                    if (!t.count[ty]) continue;
-                    const std::int32_t value = t.value[ty];
-                    const int ya = static_cast<int>(ty) * s + 1, yb = std::min(h, ya + s - 1);
-                    for (int y = ya; y <= yb; ++y) {
-                        const std::uint16_t v = col[y];
-                        if (v < bound) col[y] = pixel(v, value, selected ? std::uint8_t{255} : m[y]);
-                    }
+                const bool first = (x - x0) % kFoldColumns == 0;
+                if (wide && first)
+                    for (std::size_t y = 1; y < rows; ++y) t.rowSumWide[y] = x > x0 ? t.rowSumWide[y] + t.rowSum[y] : 0;
+                addColumn(plane[x], h, bound, first, t.rowCount.data(), t.rowSum.data());
+            }
+            if (wide)
+                for (std::size_t y = 1; y < rows; ++y) t.rowSumWide[y] += t.rowSum[y];
+
+            // Per tile row, the count and sum over the tile's rows, and the tile's value.
+            for (int ty = 0; ty < tileRows; ++ty) {
+                const int ya = ty * s + 1, yb = std::min(h, ya + s - 1);
+                std::uint64_t n = 0, sum = 0;
+                for (int y = ya; y <= yb; ++y) {
+                    n += t.rowCount[static_cast<std::size_t>(y)];
+                    sum += wide ? t.rowSumWide[static_cast<std::size_t>(y)] : t.rowSum[static_cast<std::size_t>(y)];
                 }
+                t.count[static_cast<std::size_t>(ty)] = static_cast<std::uint32_t>(n);
+                t.sum[static_cast<std::size_t>(ty)] = sum;
+            }
+            correction.values(t.count.data(), t.sum.data(), tileRows, t.value.data(), t.flags.data());
+            for (int ty = 0; ty < tileRows; ++ty) {
+                const int ya = ty * s + 1, yb = std::min(h, ya + s - 1);
+                std::fill(t.rowValue.begin() + ya, t.rowValue.begin() + yb + 1, t.value[static_cast<std::size_t>(ty)]);
+            }
+
+            for (int x = x0; x <= x1; ++x) {
+                if (columnSelected(mask[x], h)) {
+                    correction.selected(plane[x], h, bound, t.rowValue.data());
+                    continue;
+                }
+                const std::uint8_t* m = mask[x];
+                std::uint16_t* col = plane[x];
+                for (int y = 1; y <= h; ++y)
+                    if (col[y] < bound) col[y] = correction.weighted(col[y], t.rowValue[static_cast<std::size_t>(y)], m[y]);
             }
         },
-        [&](int done) { rows.columnsDone(done); });
-    rows.finish();
+        [&](int done) { progressRows.columnsDone(done); });
+    progressRows.finish();
+}
+
+// round(S / n), the tile's mean, in extended precision.
+std::int32_t tileMean(std::uint64_t n, std::uint64_t sum)
+{
+    return static_cast<std::int32_t>(roundHalfEven(static_cast<long double>(sum) / static_cast<long double>(n)));
+}
+
+// round((G − S / n) / n), the gradient's move of a tile, in extended precision.
+std::int32_t tileMove(long double global, std::uint64_t n, std::uint64_t sum)
+{
+    const long double count = static_cast<long double>(n);
+    const long double mean = static_cast<long double>(sum) / count;
+    return static_cast<std::int32_t>(roundHalfEven((global - mean) / count));
+}
+
+std::uint16_t subtractedSample(std::uint16_t v, std::int32_t mean, std::uint8_t m)
+{
+    return mean < v ? blended(m, v - mean, v) : zeroed(m, v);
+}
+
+std::uint16_t shiftedSample(std::uint16_t v, std::int32_t d, std::uint8_t m)
+{
+    return blended(m, std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + d, 0, 65535), v);
+}
+
+// The gradient on the tile of columns x and x + 1, rows y0..y1, in extended precision with the
+// weights.
+void gradientTile(ImagePlane& plane, const MaskPlane& mask, int x, int y0, int y1, std::uint32_t bound,
+                  long double global)
+{
+    std::uint64_t n = 0, sum = 0;
+    for (int c = x; c <= x + 1; ++c)
+        for (int y = y0; y <= y1; ++y)
+            if (plane[c][y] < bound) {
+                ++n;
+                sum += plane[c][y];
+            }
+    if (!n) return;
+    const std::int32_t d = tileMove(global, n, sum);
+    for (int c = x; c <= x + 1; ++c)
+        for (int y = y0; y <= y1; ++y)
+            if (plane[c][y] < bound) plane[c][y] = shiftedSample(plane[c][y], d, mask[c][y]);
 }
 
 } // namespace
@@ -365,15 +402,15 @@ bool removeBackground(ImagePlane& plane, const MaskPlane& mask, int w, int h, in
                       bool onlyBelow, Progress& progress)
 {
     if (!plane.covers(w, h) || !mask.covers(w, h) || s < 1) return false;
-    const std::uint32_t bound = onlyBelow ? limit : 65536u;
-    runTiles(
-        plane, mask, w, h, s, bound, progress,
-        [](std::uint32_t n, std::uint64_t sum) {
-            return static_cast<std::int32_t>(roundHalfEven(static_cast<long double>(sum) / n));
-        },
-        [](std::uint16_t v, std::int32_t mean, std::uint8_t m) {
-            return mean < v ? blended(m, v - mean, v) : zeroed(m, v);
-        });
+    TileCorrection correction;
+    correction.values = [](const std::uint32_t* count, const std::uint64_t* sum, int tiles, std::int32_t* value,
+                           std::int32_t*) {
+        for (int i = 0; i < tiles; ++i)
+            if (count[i]) value[i] = tileMean(count[i], sum[i]);
+    };
+    correction.selected = subtractColumn;
+    correction.weighted = subtractedSample;
+    runTiles(plane, mask, w, h, s, onlyBelow ? limit : 65536u, progress, correction);
     return true;
 }
 
@@ -384,32 +421,41 @@ bool removeGradient(ImagePlane& plane, const MaskPlane& mask, int w, int h, int 
     const double top = std::min(ceiling, 65535.0);
     const std::uint32_t bound = top > 0 ? static_cast<std::uint32_t>(std::ceil(top)) : 0u;
 
-    std::uint64_t sum = 0, count = 0;
     // Whole sums and counts are exact in any order.
+    std::uint64_t sum = 0, count = 0;
 #pragma omp parallel for schedule(static) reduction(+ : sum, count) if (runParallel(w, h))
-    for (int x = 1; x <= w; ++x) {
-        const std::uint16_t* col = plane[x];
-        std::uint64_t s1 = 0, n1 = 0;
-        for (int y = 1; y <= h; ++y) {
-            const std::uint32_t v = col[y];
-            const bool in = v < bound;
-            n1 += in;
-            s1 += in ? v : 0;
-        }
-        sum += s1;
-        count += n1;
-    }
+    for (int x = 1; x <= w; ++x) countBelow(plane[x], h, bound, &count, &sum);
     const long double global = count ? static_cast<long double>(sum) / static_cast<long double>(count) : 0.0L;
 
-    runTiles(
-        plane, mask, w, h, s, bound, progress,
-        [global](std::uint32_t n, std::uint64_t tileSum) {
-            const long double mean = static_cast<long double>(tileSum) / n;
-            return static_cast<std::int32_t>(roundHalfEven((global - mean) / n));
-        },
-        [](std::uint16_t v, std::int32_t d, std::uint8_t m) {
-            return blended(m, std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + d, 0, 65535), v);
-        });
+    TileCorrection correction;
+    // Tile sums below 2^31 allow the moves in double precision, checked where they could differ.
+    const bool small = static_cast<std::int64_t>(s) * s * 65535 < (std::int64_t{1} << 31);
+    correction.values = [global, small](const std::uint32_t* n, const std::uint64_t* tileSum, int tiles,
+                                        std::int32_t* move, std::int32_t* nearHalf) {
+        if (small) gradientMoves(n, tileSum, tiles, static_cast<double>(global), move, nearHalf);
+        for (int i = 0; i < tiles; ++i)
+            if (n[i] && (!small || nearHalf[i])) move[i] = tileMove(global, n[i], tileSum[i]);
+    };
+    correction.selected = shiftColumn;
+    correction.weighted = shiftedSample;
+    // Tiles of 2 × 2 on two columns in one pass; tiles with a weight below 255 and those the
+    // double precision cannot settle take the extended formula.
+    correction.pair = [&](int x, std::int32_t* nearHalf) {
+        const int pairs = h / 2;
+        bool anyNear = false;
+        int i = 0;
+        while (i < pairs) {
+            const int stop = gradientPairs(plane[x], plane[x + 1], mask[x], mask[x + 1], i, pairs, bound,
+                                           static_cast<double>(global), nearHalf, &anyNear);
+            for (int k = i; k < stop; ++k)
+                if (anyNear && nearHalf[k]) gradientTile(plane, mask, x, 2 * k + 1, 2 * k + 2, bound, global);
+            if (stop < pairs) gradientTile(plane, mask, x, 2 * stop + 1, 2 * stop + 2, bound, global);
+            i = stop + 1;
+            anyNear = false;
+        }
+        if (h % 2) gradientTile(plane, mask, x, h, h, bound, global);
+    };
+    runTiles(plane, mask, w, h, s, bound, progress, correction);
     progress.reset();
     return true;
 }

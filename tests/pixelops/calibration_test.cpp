@@ -408,8 +408,8 @@ TEST(CalibrationReference, AgreesWithNumpyModels)
 
     // A sky with a gradient and noise, stars, hot pixels (alone, in pairs and beside bright
     // neighbours, so that the in-place scan cascades), a blooming streak, and dust on a dark
-    // copy. Odd sizes leave partial tiles.
-    const int w = 61, h = 47;
+    // copy. Odd sizes leave partial tiles; 24 tile rows of 2 fill one block of 16 and one of 8.
+    const int w = 61, h = 49;
     std::mt19937 rng(4107);
     ImagePlane sky = makePlane(w, h, [&](int x, int y) {
         return static_cast<std::uint16_t>(1500 + 40 * x + 25 * y + rng() % 200);
@@ -431,6 +431,18 @@ TEST(CalibrationReference, AgreesWithNumpyModels)
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) dark[x + dx][y + dy] = static_cast<std::uint16_t>(40 + rng() % 10);
         dark[x][y] = static_cast<std::uint16_t>(58 + rng() % 8);
+    }
+
+    // A plane whose mean is exactly 1000 (samples moved in pairs by opposite amounts), so that
+    // many tiles' moves are exact halves.
+    ImagePlane ties = makePlane(w, h, [](int, int) { return std::uint16_t{1000}; });
+    for (int i = 0; i < 3000; ++i) {
+        const int r = 1 + static_cast<int>(rng() % 300);
+        const int x1 = 1 + static_cast<int>(rng() % w), y1 = 1 + static_cast<int>(rng() % h);
+        const int x2 = 1 + static_cast<int>(rng() % w), y2 = 1 + static_cast<int>(rng() % h);
+        if (ties[x2][y2] < r + 1 || ties[x1][y1] + r > 30000) continue;
+        ties[x1][y1] = static_cast<std::uint16_t>(ties[x1][y1] + r);
+        ties[x2][y2] = static_cast<std::uint16_t>(ties[x2][y2] - r);
     }
 
     MaskPlane full = makeMask(w, h);
@@ -467,6 +479,12 @@ TEST(CalibrationReference, AgreesWithNumpyModels)
          [&](ImagePlane& p, const MaskPlane& m) { return removeGradient(p, m, w, h, 3, 4000, none); }},
         {"gradient", "8 65535", &sky,
          [&](ImagePlane& p, const MaskPlane& m) { return removeGradient(p, m, w, h, 8, 65535, none); }},
+        {"gradient", "2 32767", &ties,
+         [&](ImagePlane& p, const MaskPlane& m) { return removeGradient(p, m, w, h, 2, 32767, none); }},
+        {"gradient", "1 32767", &ties,
+         [&](ImagePlane& p, const MaskPlane& m) { return removeGradient(p, m, w, h, 1, 32767, none); }},
+        {"gradient", "4 32767", &ties,
+         [&](ImagePlane& p, const MaskPlane& m) { return removeGradient(p, m, w, h, 4, 32767, none); }},
         {"blooming", "2 32767", &sky,
          [&](ImagePlane& p, const MaskPlane& m) { return removeBlooming(p, m, w, h, 2, 32767, none); }},
         {"blooming", "60 50000", &sky,

@@ -17,12 +17,12 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "bench_timing.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "pixelops/calibration.h"
@@ -73,20 +73,9 @@ Data& data()
     return d;
 }
 
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using orv::bench::best;
+using orv::bench::median;
+using orv::bench::secondsOf;
 
 class OmpThreads {
 public:
@@ -195,53 +184,55 @@ void sideBySide(benchmark::State& state, const std::function<void(orv::ImagePlan
 
 #endif
 
-void BM_HotPixels(benchmark::State& state)
+// The benchmark of one correction: skipped when its check fails, else timed alone on one thread,
+// then side by side with the peer.
+void runBeside(benchmark::State& state, bool verified, const char* failure,
+               const std::function<void(orv::ImagePlane&)>& ours, const std::function<void()>& peer)
 {
-    if (!hotPixelsVerified()) {
-        state.SkipWithError("result differs from the plain in-place scan");
+    if (!verified) {
+        state.SkipWithError(failure);
         return;
     }
-    OmpThreads threads(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        data().restore();
-        state.ResumeTiming();
-        hotPixels(data().work);
-        benchmark::ClobberMemory();
+    {
+        OmpThreads threads(1);
+        for (auto _ : state) {
+            state.PauseTiming();
+            data().restore();
+            state.ResumeTiming();
+            ours(data().work);
+            benchmark::ClobberMemory();
+        }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
+#ifdef ORV_HAVE_OPENCV
+    sideBySide(state, ours, peer, 1, "");
+    sideBySide(state, ours, peer, omp_get_num_procs(), " threads");
+#else
+    (void)peer;
+#endif
+}
+
+void BM_HotPixels(benchmark::State& state)
+{
+    std::function<void()> peer;
 #ifdef ORV_HAVE_OPENCV
     const cv::Mat src = peerSource();
     cv::Mat dst(src.size(), CV_16U);
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
-    auto peer = [&] { cv::dilate(src, dst, kernel); };
-    sideBySide(state, hotPixels, peer, 1, "");
-    sideBySide(state, hotPixels, peer, omp_get_num_procs(), " threads");
+    peer = [&] { cv::dilate(src, dst, kernel); };
 #endif
+    runBeside(state, hotPixelsVerified(), "result differs from the plain in-place scan", hotPixels, peer);
 }
 
 void BM_Gradient(benchmark::State& state)
 {
-    if (!gradientVerified()) {
-        state.SkipWithError("result depends on the number of threads");
-        return;
-    }
-    OmpThreads threads(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        data().restore();
-        state.ResumeTiming();
-        gradient(data().work);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
+    std::function<void()> peer;
 #ifdef ORV_HAVE_OPENCV
     const cv::Mat src = peerSource();
     cv::Mat dst(src.rows / 2, src.cols / 2, CV_16U);
-    auto peer = [&] { cv::resize(src, dst, dst.size(), 0, 0, cv::INTER_AREA); };
-    sideBySide(state, gradient, peer, 1, "");
-    sideBySide(state, gradient, peer, omp_get_num_procs(), " threads");
+    peer = [&] { cv::resize(src, dst, dst.size(), 0, 0, cv::INTER_AREA); };
 #endif
+    runBeside(state, gradientVerified(), "result depends on the number of threads", gradient, peer);
 }
 
 } // namespace

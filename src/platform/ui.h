@@ -119,17 +119,17 @@ void guarded(F&& f)
 }
 
 // Wraps `f` into a slot that runs guarded. `f` takes either all of the signal's arguments or
-// none (a clicked(bool) signal may drive a handler without arguments).
+// none (a clicked(bool) signal may drive a handler without arguments). The choice is made in the
+// generic lambda itself, where the branch not taken is discarded: inside the inner, non-generic
+// lambda every compiler but GCC would still check it.
 template <class F>
 auto guardedSlot(F f)
 {
     return [f = std::move(f)](auto&&... args) mutable {
-        guarded([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+        if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+            guarded([&] { f(std::forward<decltype(args)>(args)...); });
+        else
+            guarded([&] { f(); });
     };
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/file_io.h"
 #include "document/clipboard_snapshots_window.h"
 #include "document/editor_window.h"
@@ -212,15 +214,18 @@ TEST_F(ClipboardSnapshotsTest, ListStatusAndEraseAll)
     writeBytes(folder() + "b.tmp", QByteArray(1048576, 'x'));
     writeBytes(folder() + "A.TMP", QByteArray(524288, 'x'));  // letter case is ignored
     writeBytes(folder() + "0.red", QByteArray(100, 'x'));      // undo slots are not listed
+    // Only regular files are snapshots: folders, pipes and devices named "*.tmp" are not listed.
     QDir().mkpath(folder() + "folder.tmp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder() + "pipe.tmp").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder() + "zero.tmp"));
     Form20->refreshSnapshotList();
-    EXPECT_EQ(listed(), (QStringList{"A.TMP", "b.tmp", "folder.tmp"}));
+    EXPECT_EQ(listed(), (QStringList{"A.TMP", "b.tmp"}));
     EXPECT_EQ(Form20->StatusBar1->currentMessage(), " 1.50 MB used (on disk)");
 
     Form20->ClipboardCounter = 5;
     scriptedUi().answers.push_back(MsgNo);
     Form20->Button1Click();
-    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(listed().size(), 2);
     EXPECT_EQ(Form20->ClipboardCounter, 5);
 
     scriptedUi().answers.push_back(MsgYes);
@@ -233,7 +238,8 @@ TEST_F(ClipboardSnapshotsTest, ListStatusAndEraseAll)
     EXPECT_FALSE(QFileInfo::exists(folder() + "b.tmp"));
     EXPECT_FALSE(QFileInfo::exists(folder() + "A.TMP"));
     EXPECT_TRUE(QFileInfo::exists(folder() + "0.red"));
-    EXPECT_EQ(listed(), QStringList{"folder.tmp"});
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder() + "folder.tmp").isDir());
     EXPECT_EQ(Form20->StatusBar1->currentMessage(), " 0.00 MB used (on disk)");
 }
 

@@ -107,7 +107,7 @@ bool TForm20::ReadHistory(std::uint8_t k)
     TForm11& ed = *Form11;
     // The plane that gives the image its size must hold an image: a slot whose shown channel is
     // 0 × 0 (a plane never loaded) would leave the document without one.
-    const QString channel = slot->info ? slot->info->activeChannel : QString(ed.ActiveChannel);
+    const QString channel = slot->info ? slot->info->activeChannel : ed.ActiveChannel.str();
     const int entry = channel == QLatin1String("rgb") || channel == QLatin1String("red") ? 1
                       : channel == QLatin1String("green")                                ? 2
                       : channel == QLatin1String("blue")                                 ? 3

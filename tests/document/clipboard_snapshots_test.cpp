@@ -1,6 +1,7 @@
 // Channel snapshots of the "Clipboard" window: names, files, list, restore and "Erase All".
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -17,7 +18,9 @@
 #include "document/clipboard_snapshots_window.h"
 #include "document/editor_window.h"
 #include "document/undo_history.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/test_files.h"
 
 using namespace orv;
@@ -207,6 +210,60 @@ TEST_F(ClipboardSnapshotsTest, RestoreFailures)
     EXPECT_EQ(Form11->Gauge1->value(), 0);
     ASSERT_EQ(Form11->SelectionMask.columns(), 4);
     EXPECT_EQ(Form11->SelectionMask[3][2], 255);
+}
+
+TEST_F(ClipboardSnapshotsTest, SnapshotsOfNoImageOrOfNoFileAreRefused)
+{
+    auto header = [](std::int32_t w, std::int32_t h) {
+        QByteArray bytes;
+        putLE(bytes, w);
+        putLE(bytes, h);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* fragment;
+    } cases[] = {
+        {"save_101_red.tmp", header(8, 0), "not valid"},
+        {"save_102_red.tmp", header(0, 5), "not valid"},
+        {"save_103_red.tmp", header(0, 0x7FFFFFFE), "not valid"},
+        {"save_104_red.tmp", header(60000, 60000), "Not enough memory"},
+    };
+    for (const auto& c : cases) writeBytes(folder() + c.name, c.bytes);
+    showChannel("green", 100);
+    Form11->SelectionMask = makeMask(3, 2, 7);
+    Form11->setWindowTitle(QStringLiteral("Editor - before"));
+    Form20->refreshSnapshotList();
+    const DocumentState before = DocumentState::take();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptedUi().clear();
+        select(QString::fromLatin1(c.name));
+        Form20->ListBox1DblClick();
+        expectUnchanged(before);
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        const RecordedMessage& m = scriptedUi().messages[0];
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("The snapshot %1 cannot be restored (").arg(QLatin1String(c.name))))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QLatin1String(c.fragment))) << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+    }
+
+    // A pipe or a device is refused at once by the reader itself.
+    const QString pipe = folder() + "save_105_red.tmp";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = folder() + "save_106_red.tmp";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero}) {
+        const HangGuard guard(path);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        EXPECT_FALSE(readSnapshot(path, &error));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(error, QStringLiteral("not a regular file"));
+    }
 }
 
 TEST_F(ClipboardSnapshotsTest, ListStatusAndEraseAll)

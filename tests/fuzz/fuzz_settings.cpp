@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QTemporaryDir home;
     qputenv("ORVANTICA_HOME", home.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static orv::Application app(*argc, *argv);
+    // Never destroyed, as in the program: the windows outlive every static.
+    new orv::Application(*argc, *argv);
     orv::setUi(&orv::test::scriptedUi());
     static orv::RecordingShutterLines lines;
     orv::setShutterLines(&lines);

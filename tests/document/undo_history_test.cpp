@@ -199,6 +199,25 @@ TEST_F(UndoHistoryTest, LoweringTheDepthKeepsTheOlderSlotsOnDisk)
     EXPECT_EQ(fileBytes(undoSlotPath(folder(), 10, "blu")), slot10);
 }
 
+TEST_F(UndoHistoryTest, DepthLoweredBelowTheStepShownKeepsTheStateShown)
+{
+    for (int n = 1; n <= 10; ++n) operation(n);  // slot k holds image 10 − k
+    for (int press = 1; press <= 5; ++press) Form11->ToolButton18Click();
+    ASSERT_EQ(shownImage(), 5);
+
+    Form85->SpinEdit2->setValue(2);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 2 operations can be undone"});
+    EXPECT_EQ(shownImage(), 5);
+    EXPECT_EQ(Form11->UndoLevel, 5) << "UndoLevel names the state on screen";
+
+    operation(11);  // applied to image 5
+    EXPECT_EQ(slotImage(0), 11);
+    EXPECT_EQ(slotImage(1), 5);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(shownImage(), 5);
+}
+
 TEST_F(UndoHistoryTest, UndoPastTheSlotsOnDiskSaysHowFarItReaches)
 {
     operation(1);

@@ -370,8 +370,8 @@ public:
     QListWidget* ListBox1 = nullptr;
     // The Layers list.
     QListWidget* ListBox2 = nullptr;
-    // Zoom slider, 1..40 (10 = 1:1).
-    QSlider* TrackBar1 = nullptr;
+    // Zoom bar, 1..40 (10 = 1:1).
+    ZoomBar* TrackBar1 = nullptr;
     // "undo": take an undo snapshot at every committing redraw.
     QCheckBox* CheckBox2 = nullptr;
     // Background pattern of the view.

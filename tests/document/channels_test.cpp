@@ -304,6 +304,7 @@ TEST_F(Channels, CreationDefaults)
         EXPECT_EQ(fresh.TrackBar1->value(), 10);
         EXPECT_EQ(fresh.TrackBar1->minimum(), 1);
         EXPECT_EQ(fresh.TrackBar1->maximum(), 40);
+        EXPECT_EQ(fresh.TrackBar1->repeatInterval(), 15);
     }
     // The channel pop-up: radio items, "Luminance" checked, all disabled.
     for (QAction* a : {Form11->Red1, Form11->Green1, Form11->Blue1, Form11->Luminance1, Form11->RGB1}) {

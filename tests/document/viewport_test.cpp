@@ -188,7 +188,6 @@ protected:
     static bool redrawn() { return viewPixel(0, 0) != 0xFF00FFu; }
     static orv::ViewShift shift() { return {Form11->ViewShiftX, Form11->ViewShiftY}; }
     static int position() { return Form11->TrackBar1->value(); }
-    static ZoomSlider* zoomSlider() { return qobject_cast<ZoomSlider*>(Form11->TrackBar1); }
 };
 
 TEST_F(Viewport, ZoomStepsStopAtTheEndsAndKeepTheCentre)
@@ -227,14 +226,14 @@ TEST_F(Viewport, ZoomStepsStopAtTheEndsAndKeepTheCentre)
     EXPECT_EQ(Form11->Centering1->shortcut(), QKeySequence(Qt::Key_C));
 }
 
-TEST_F(Viewport, SliderZoomsOnReleaseKeepingTheCentre)
+TEST_F(Viewport, ZoomBarZoomsOnReleaseKeepingTheCentre)
 {
     // Dragging changes only the gauge; the release applies the zoom.
     Form11->TrackBar1->setValue(20);
     EXPECT_FALSE(redrawn());
     EXPECT_EQ(Form11->vqGauge1->progress(), 50);
     EXPECT_EQ(shift(), (orv::ViewShift{0, 0}));
-    emit zoomSlider()->released();
+    emit Form11->TrackBar1->released();
     EXPECT_TRUE(redrawn());
     EXPECT_EQ(shift(), (orv::ViewShift{-391, -355}));
     EXPECT_FALSE(Form11->ZoomPending);
@@ -250,15 +249,15 @@ TEST_F(Viewport, SliderZoomsOnReleaseKeepingTheCentre)
 
     // A release where the zoom did not change leaves the view alone.
     markView();
-    emit zoomSlider()->released();
+    emit Form11->TrackBar1->released();
     EXPECT_FALSE(redrawn());
 
     // The press sets the repeat interval by the position.
     Form11->TrackBar1MouseDown();
-    EXPECT_EQ(zoomSlider()->repeatInterval(), 50);
+    EXPECT_EQ(Form11->TrackBar1->repeatInterval(), 50);
     Form11->TrackBar1->setValue(9);
     Form11->TrackBar1MouseDown();
-    EXPECT_EQ(zoomSlider()->repeatInterval(), 80);
+    EXPECT_EQ(Form11->TrackBar1->repeatInterval(), 80);
 }
 
 TEST_F(Viewport, ZoomBarArrowsStepOnePositionAndRepeatWhileHeld)

@@ -147,12 +147,14 @@ TEST(ProgramProcess, RunningCopiesKeepTheirUndoSlotsApart)
 
     // Once the first has ended, a third copy takes temp/ again.
     EXPECT_TRUE(first->terminate()) << first->output();
+    EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("undo.lock"))) << "an orderly end releases the folder";
     auto third = start(2);
     EXPECT_EQ(third->waitForSlotZero(slotFolders, 12, 8), temp) << third->output();
     expectSlotZeroHolds(fits(2), temp);
 
     // A copy that was killed leaves its lock behind; the next copy takes the folder over.
     third->kill();
+    ASSERT_TRUE(QFileInfo::exists(temp + QStringLiteral("undo.lock")));
     auto fourth = start(3);
     EXPECT_EQ(fourth->waitForSlotZero(slotFolders, 7, 5), temp) << fourth->output();
     expectSlotZeroHolds(fits(3), temp);

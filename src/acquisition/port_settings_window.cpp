@@ -67,7 +67,7 @@ void TForm13::RadioButton1Click()
     ComboBox1->setEnabled(true);
     ComboBox2->setEnabled(false);
     PortMode = 0;
-    orv::shutterLines().releaseParallel();
+    orv::releaseParallelPort();
     Form1->PortNumber = ComboBox1->currentIndex() + 1;
     Form1->openSerialPort(true);
 }
@@ -104,7 +104,7 @@ void TForm13::chooseParallelPort()
 {
     Form1->PortNumber = ComboBox2->currentIndex() + 1;
     Form1->Label5->setText(orv::parallelPortCaption(Form1->PortNumber));
-    if (const std::uint16_t a = orv::lptAddressOf(Form1->PortNumber)) LptAddress = a;
+    orv::chooseParallelAddress(orv::lptAddressOf(Form1->PortNumber));
     Form1->restoreRunLines();
 }
 

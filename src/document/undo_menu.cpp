@@ -1,5 +1,6 @@
-// The editor's undo controls: the Undo button with its drop-down of slots, the hidden "Undo"
-// item (Ctrl+Z) and the "Clipboard" toggle. The history itself lives in the "Clipboard" window.
+// The editor's undo controls: the Undo button with its drop-down of slots and the handler of the
+// hidden "Undo" item (Ctrl+Z); the menu table places them and the "Clipboard" toggle. The history
+// itself lives in the "Clipboard" window.
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,15 +37,8 @@ void tellHowFarUndoReaches(int n)
 
 } // namespace
 
-void TForm11::createUndoControls(QToolBar* toolbar)
+void TForm11::createUndoControls()
 {
-    ToolButton5 = makeToolButton("ToolButton5", QStringLiteral("Clipboard"));
-    ToolButton5->setCheckable(true);
-    onSignal(ToolButton5, &QToolButton::clicked, [](bool down) {
-        if (down) Form20->Show();
-        else Form20->Hide();
-    });
-
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     auto* radio = new QActionGroup(PopupMenu3);
@@ -63,17 +57,6 @@ void TForm11::createUndoControls(QToolBar* toolbar)
     ToolButton18->setMenu(PopupMenu3);
     ToolButton18->setPopupMode(QToolButton::MenuButtonPopup);
     onSignal(ToolButton18, &QToolButton::clicked, [this] { ToolButton18Click(); });
-
-    // Belongs to the window but to no visible menu, so only its shortcut reaches it.
-    Undo1 = new QAction(QStringLiteral("Undo"), this);
-    Undo1->setObjectName(QStringLiteral("Undo1"));
-    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Undo1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Undo1);
-    onSignal(Undo1, &QAction::triggered, [this] { Undo1Click(); });
-
-    toolbar->addWidget(ToolButton5);
-    toolbar->addWidget(ToolButton18);
 }
 
 void TForm11::refreshUndoMenu()

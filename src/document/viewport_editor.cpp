@@ -130,18 +130,6 @@ void TForm11::buildViewportControls()
         PopupMenu1->popup(Image1->mapToGlobal(at));
     });
 
-    // Hidden items that only carry keys.
-    auto hidden = [&](const char* name, const char* caption, QKeySequence key, void (TForm11::*handler)()) {
-        auto* a = new QAction(QString::fromLatin1(caption), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        addAction(a);
-        onSignal(a, &QAction::triggered, [this, handler] { (this->*handler)(); });
-        return a;
-    };
-    Zoomin1 = hidden("Zoomin1", "Zoom in", QKeySequence(Qt::Key_PageUp), &TForm11::Zoomin1Click);
-    Zoomout1 = hidden("Zoomout1", "Zoom out", QKeySequence(Qt::Key_PageDown), &TForm11::Zoomout1Click);
-    Centering1 = hidden("Centering1", "Centering", QKeySequence(Qt::Key_C), &TForm11::Centering1Click);
 }
 
 orv::ViewShift TForm11::shift() const { return {ViewShiftX, ViewShiftY}; }

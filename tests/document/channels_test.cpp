@@ -169,6 +169,10 @@ TEST_F(Channels, ModeSwitchSetsMenusButtonsAndOtherWindows)
         {"Form70.Button1", [] { return Form70->Button1->isEnabled(); }, 'Y', 'N'},
         {"Form68.Button1", [] { return Form68->Button1->isEnabled(); }, 'Y', 'N'},
     };
+    // Items whose tools are not reachable yet are hidden, and a hidden action reports itself
+    // disabled: show them while their enabled state is checked.
+    const bool wasVisible[] = {Form11->Freerotate1->isVisible(), Form11->Removedarkframe1->isVisible()};
+    for (QAction* a : {Form11->Freerotate1, Form11->Removedarkframe1}) a->setVisible(true);
     for (bool startEnabled : {false, true}) {
         auto setAll = [&](bool on) {
             for (QAction* a : {Form11->Freerotate1, Form11->Removedarkframe1, Form11->Filters1,
@@ -191,6 +195,8 @@ TEST_F(Channels, ModeSwitchSetsMenusButtonsAndOtherWindows)
             }
         }
     }
+    Form11->Freerotate1->setVisible(wasVisible[0]);
+    Form11->Removedarkframe1->setVisible(wasVisible[1]);
 }
 
 TEST_F(Channels, InverseFftComesBackOnlyWhileTheSpectrumSliderIsUsable)

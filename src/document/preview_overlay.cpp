@@ -52,13 +52,20 @@ PreviewMapping previewMapping(int width, int height, long double z, std::int32_t
     map.row.assign(static_cast<std::size_t>(std::max(height, 0)), 0);
     const std::int64_t lastColumn = std::min<std::int64_t>(imageWidth, mask.columns() - 1);
     const std::int64_t lastRow = std::min<std::int64_t>(imageHeight, mask.rows() - 1);
+    // Both runs are kept as [begin, end): x grows with i and y falls with j, so the screen
+    // pixels on the image are one block.
+    auto keep = [](std::vector<std::int32_t>& to, int at, std::int64_t v, int& begin, int& end) {
+        if (begin == end) begin = at;
+        end = at + 1;
+        to[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(v);
+    };
     for (int i = 0; i < width; ++i) {
         const std::int64_t x = shiftX + roundHalfEven(z * i);
-        if (x >= 1 && x <= lastColumn) map.column[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(x);
+        if (x >= 1 && x <= lastColumn) keep(map.column, i, x, map.columnsBegin, map.columnsEnd);
     }
     for (int j = 0; j < height; ++j) {
         const std::int64_t y = static_cast<std::int64_t>(imageHeight) - shiftY - roundHalfEven(z * j);
-        if (y >= 1 && y <= lastRow) map.row[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(y);
+        if (y >= 1 && y <= lastRow) keep(map.row, j, y, map.rowsBegin, map.rowsEnd);
     }
     return map;
 }

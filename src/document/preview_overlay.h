@@ -11,7 +11,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/plane.h"
@@ -65,10 +67,14 @@ void preparePreview(const QImage& view);
 
 // Where the screen pixels of a preview lie in the image: for screen column i the image column
 // column[i], for screen row j the plane row row[j]; 0 where the pixel lies off the image (or
-// beyond the mask's storage), so that it is left as it is.
+// beyond the mask's storage), so that it is left as it is. As the image column grows with i and
+// the plane row falls with j, the pixels on the image form one block: columns
+// columnsBegin..columnsEnd − 1 and rows rowsBegin..rowsEnd − 1 (empty when nothing is on it).
 struct PreviewMapping {
     std::vector<std::int32_t> column;
     std::vector<std::int32_t> row;
+    int columnsBegin = 0, columnsEnd = 0;
+    int rowsBegin = 0, rowsEnd = 0;
 };
 
 // The mapping of a width × height view at zoom z (image pixels per screen pixel) and the view
@@ -79,9 +85,8 @@ PreviewMapping previewMapping(int width, int height, long double z, std::int32_t
 
 // Calls body(m, r, g, b, pixel) for every pixel of `target` that the mapping places on the image:
 // m its selection weight, r, g, b its bytes in the three tables, pixel its four bytes (blue,
-// green, red, fourth) in `target` to be painted. Rows run in parallel: every pixel is written by
-// one call only and the calls read nothing another call writes, so the result does not depend
-// on the number of threads. `target` and the tables must have the mapping's size.
+// green, red, fourth) in `target` to be painted. `target` and the tables must have the mapping's
+// size (nothing is painted otherwise).
 template <class Body>
 void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenBytes& green,
                          const TScreenBytes& blue, const PreviewMapping& mapping, const MaskPlane& mask,
@@ -93,24 +98,51 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
         red.height() != height || green.width() != width || green.height() != height ||
         blue.width() != width || blue.height() != height || target.depth() != 32)
         return;
-    // Screen columns on the image, once for all rows.
-    std::vector<std::int32_t> inside;
-    inside.reserve(mapping.column.size());
-    for (int i = 0; i < width; ++i)
-        if (mapping.column[static_cast<std::size_t>(i)] != 0) inside.push_back(i);
-    std::uint8_t* bits = target.bits();
+    const int i0 = mapping.columnsBegin, i1 = mapping.columnsEnd;
+    const int rows0 = mapping.rowsBegin, rows1 = mapping.rowsEnd;
+    if (i0 < 0 || i1 > width || i0 >= i1 || rows0 < 0 || rows1 > height || rows0 >= rows1) return;
+    const std::size_t n = static_cast<std::size_t>(i1 - i0);
+    std::uint8_t* const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    const bool parallel = static_cast<std::int64_t>(inside.size()) * height >= (1 << 15);
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int j = 0; j < height; ++j) {
-        const std::int32_t y = mapping.row[static_cast<std::size_t>(j)];
-        if (y == 0) continue;
-        std::uint8_t* line = bits + stride * j;
-        const std::uint8_t* r = red.row(j);
-        const std::uint8_t* g = green.row(j);
-        const std::uint8_t* b = blue.row(j);
-        for (const std::int32_t i : inside)
-            body(mask[mapping.column[static_cast<std::size_t>(i)]][y], r[i], g[i], b[i], line + 4 * i);
+    // The mask is stored by image columns, the screen is walked by rows: each band of screen rows
+    // first gathers its weights column by column (short reads down the mask's columns), then
+    // paints row by row from that small buffer.
+    constexpr int kBand = 16;
+    constexpr int kPrefetchAhead = 16;
+    const int bands = (rows1 - rows0 + kBand - 1) / kBand;
+    const bool parallel = static_cast<std::int64_t>(n) * (rows1 - rows0) >= (1 << 15);
+#pragma omp parallel if (parallel)
+    {
+        // What the loops read is held in locals of this thread: the pixels are written through
+        // byte pointers, which the compiler must assume may alias anything in memory.
+        std::remove_cvref_t<Body> paint = body;
+        std::vector<std::uint8_t> weightBuffer(n * kBand);
+        std::uint8_t* const weights = weightBuffer.data();
+        const std::int32_t* const imageColumn = mapping.column.data();
+        const std::int32_t* const imageRow = mapping.row.data();
+        // Every band is painted by one iteration only, and the calls read nothing another call
+        // writes, so the result does not depend on the number of threads.
+#pragma omp for schedule(static)
+        for (int band = 0; band < bands; ++band) {
+            const int j0 = rows0 + band * kBand;
+            const int j1 = std::min(rows1, j0 + kBand);
+            const std::int32_t top = imageRow[j0];
+            for (int i = i0; i < i1; ++i) {
+                // The mask's columns lie far apart in memory: ask for a later one early.
+                if (i + kPrefetchAhead < i1) __builtin_prefetch(mask[imageColumn[i + kPrefetchAhead]] + top);
+                const std::uint8_t* m = mask[imageColumn[i]];
+                std::uint8_t* w = weights + (i - i0);
+                for (int j = j0; j < j1; ++j) w[static_cast<std::size_t>(j - j0) * n] = m[imageRow[j]];
+            }
+            for (int j = j0; j < j1; ++j) {
+                std::uint8_t* const line = bits + stride * j + 4 * i0;
+                const std::uint8_t* const w = weights + static_cast<std::size_t>(j - j0) * n;
+                const std::uint8_t* const r = red.row(j) + i0;
+                const std::uint8_t* const g = green.row(j) + i0;
+                const std::uint8_t* const b = blue.row(j) + i0;
+                for (std::size_t t = 0; t < n; ++t) paint(w[t], r[t], g[t], b[t], line + 4 * t);
+            }
+        }
     }
 }
 

@@ -36,21 +36,23 @@ void previewContrastCurves(QImage& target, const TScreenBytes& red, const TScree
                            const TScreenBytes& blue, const PreviewMapping& mapping, const MaskPlane& mask,
                            const std::array<const PreviewBlend*, 3>& blends, bool colour)
 {
+    // The lambdas hold the tables' addresses by value, so they stay in registers while the
+    // pixels are written.
+    const std::uint8_t* const tr = blends[0]->weight(0);
     if (colour) {
-        const PreviewBlend& br = *blends[0];
-        const PreviewBlend& bg = *blends[1];
-        const PreviewBlend& bb = *blends[2];
+        const std::uint8_t* const tg = blends[1]->weight(0);
+        const std::uint8_t* const tb = blends[2]->weight(0);
         forEachPreviewPixel(target, red, green, blue, mapping, mask,
-                            [&](std::uint8_t m, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* px) {
-                                px[0] = bb.weight(m)[b];
-                                px[1] = bg.weight(m)[g];
-                                px[2] = br.weight(m)[r];
+                            [tr, tg, tb](std::uint8_t m, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* px) {
+                                const std::size_t row = 256 * static_cast<std::size_t>(m);
+                                px[0] = tb[row + b];
+                                px[1] = tg[row + g];
+                                px[2] = tr[row + r];
                             });
     } else {
-        const PreviewBlend& br = *blends[0];
         forEachPreviewPixel(target, red, green, blue, mapping, mask,
-                            [&](std::uint8_t m, std::uint8_t r, std::uint8_t, std::uint8_t, std::uint8_t* px) {
-                                const std::uint8_t grey = br.weight(m)[r];
+                            [tr](std::uint8_t m, std::uint8_t r, std::uint8_t, std::uint8_t, std::uint8_t* px) {
+                                const std::uint8_t grey = tr[256 * static_cast<std::size_t>(m) + r];
                                 px[0] = px[1] = px[2] = grey;
                             });
     }

@@ -320,16 +320,23 @@ TEST_F(ContrastCurves, PreviewRecomputesTheScreenBytesAndCloseShowsTheImageAgain
         bool colour;
         int zoom;
         std::int32_t shiftX, shiftY;
+        int viewW, viewH, imageW, imageH;
     };
-    // The 25 × 20 image lies inside the 40 × 30 view, so some screen pixels are off the image;
-    // at zoom 13 and a shift, rows and columns are skipped and the image is cut at two edges.
-    const Case rows[] = {{"colour", true, 10, 0, 0}, {"zoomed", true, 13, -4, 3}, {"single", false, 10, -3, -2}};
+    // The image lies inside the view, so some screen pixels are off the image; at zoom 13 and a
+    // shift, rows and columns are skipped and the image is cut at two edges. The large view is
+    // painted by several threads.
+    const Case rows[] = {{"colour", true, 10, 0, 0, 40, 30, 25, 20},
+                         {"zoomed", true, 13, -4, 3, 40, 30, 25, 20},
+                         {"single", false, 10, -3, -2, 40, 30, 25, 20},
+                         {"large", true, 10, -20, 15, 300, 200, 260, 190}};
     const Sliders15 s{255, 228, 82, 0, 121, 236, 193, 125, 86, 0, 173, 169, 107, 0, 0};
     for (const Case& c : rows) {
+        Form11->Image1->resize(c.viewW, c.viewH);
+        Form11->LinkColors();
         if (c.colour)
-            loadColour(25, 20, 21);
+            loadColour(c.imageW, c.imageH, 21);
         else
-            loadSinglePlane(25, 20, 22);
+            loadSinglePlane(c.imageW, c.imageH, 22);
         Form11->TrackBar1->setValue(c.zoom);
         Form11->ViewShiftX = c.shiftX;
         Form11->ViewShiftY = c.shiftY;
@@ -352,12 +359,12 @@ TEST_F(ContrastCurves, PreviewRecomputesTheScreenBytesAndCloseShowsTheImageAgain
             EXPECT_EQ(series(2)->points().size(), 256);
         }
         Bytes b;
-        const std::int32_t head[] = {40, 30, c.zoom, shiftX, shiftY, 25, 20, c.colour ? 1 : 0};
+        const std::int32_t head[] = {c.viewW, c.viewH, c.zoom, shiftX, shiftY, c.imageW, c.imageH, c.colour ? 1 : 0};
         b.put(head, 8);
         b.put(s.data(), 15);
-        putMask(b, Form11->SelectionMask, 25, 20);
+        putMask(b, Form11->SelectionMask, c.imageW, c.imageH);
         for (const TScreenBytes* t : {&PreviewRed, &PreviewGreen, &PreviewBlue})
-            for (int y = 0; y < 30; ++y) b.put(t->row(y), 40);
+            for (int y = 0; y < c.viewH; ++y) b.put(t->row(y), static_cast<std::size_t>(c.viewW));
         putRgb(b, PreviewOriginal);
         putRgb(b, shownView());
         cases.add("preview", QString::fromLatin1(c.name), b);

@@ -132,24 +132,17 @@ def check_preview(name, raw):
     xs = sx + np.rint(z * np.arange(W).astype(L)).astype(np.int64)
     ys = h - sy - np.rint(z * np.arange(H).astype(L)).astype(np.int64)
     want = before.copy()
-    on_image = 0
-    for j in range(H):
-        if not 1 <= ys[j] <= h:
-            continue
-        for i in range(W):
-            if not 1 <= xs[i] <= w:
-                continue
-            on_image += 1
-            m = np.array([mask[xs[i] - 1][ys[j] - 1]])
-            if colour:
-                for c in range(3):
-                    r = screen[c][j][i]
-                    want[j][i][c] = int(blend(m, curves8[c][r], np.array([r]))[0])
-            else:
-                r = screen[0][j][i]
-                want[j][i][:] = int(blend(m, curves8[0][r], np.array([r]))[0])
-    if on_image == 0:
+    cols = np.nonzero((xs >= 1) & (xs <= w))[0]
+    rows = np.nonzero((ys >= 1) & (ys <= h))[0]
+    if len(cols) == 0 or len(rows) == 0:
         fail(name, "no screen pixel lies on the image")
+        return
+    m = mask[np.ix_(xs[cols] - 1, ys[rows] - 1)].T  # [row][column] of the screen block
+    block = np.ix_(rows, cols)
+    for c in range(3):
+        r = screen[0 if not colour else c][block]
+        t = curves8[0 if not colour else c][r.astype(np.int64)]
+        want[rows[:, None], cols[None, :], c] = blend(m, t, r).astype(np.uint8)
     bad = np.argwhere(np.any(want != shown, axis=2))
     for j, i in bad[:5]:
         fail(name, f"screen pixel ({i}, {j}): shown {shown[j][i]} expected {want[j][i]}")

@@ -69,18 +69,6 @@ Data& data()
     return d;
 }
 
-template <class F>
-double bestSeconds(F&& f, int runs)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 // ---- Peers ----------------------------------------------------------------------------------------
 
 void plainSamplePass(Data& d, bool parallel)
@@ -116,36 +104,36 @@ void plainBytePass(Data& d, bool parallel)
     }
 }
 
-double samplePeer(bool parallel)
+template <class F>
+double seconds(F&& f)
 {
-    static const double serial = bestSeconds([] { plainSamplePass(data(), false); }, 7);
-    static const double threaded = bestSeconds([] { plainSamplePass(data(), true); }, 7);
-    return parallel ? threaded : serial;
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double bytePeer(bool parallel)
-{
-    static const double serial = bestSeconds([] { plainBytePass(data(), false); }, 21);
-    static const double threaded = bestSeconds([] { plainBytePass(data(), true); }, 21);
-    return parallel ? threaded : serial;
-}
-
+// Runs the operation under the benchmark's clock, then times it alternately with its peer (on the
+// same number of threads and on one thread), so that both see the same machine; the ratios are
+// the best times over each other.
 template <class Op, class Peer>
 void runAgainst(benchmark::State& state, Op&& op, Peer&& peer, long long items)
 {
-    peer(true);  // builds the data and measures the peer outside the timed loop
-    op();        // first touch and thread start-up
-    double best = 1e9;
+    op();  // first touch and thread start-up
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
         op();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         benchmark::ClobberMemory();
+    }
+    double best = 1e9, peerThreaded = 1e9, peerSerial = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        best = std::min(best, seconds(op));
+        peerThreaded = std::min(peerThreaded, seconds([&] { peer(true); }));
+        peerSerial = std::min(peerSerial, seconds([&] { peer(false); }));
     }
     state.SetItemsProcessed(state.iterations() * items);
     state.counters["threads"] = omp_get_max_threads();
-    state.counters["ratio"] = best / peer(true);
-    state.counters["ratio_serial"] = best / peer(false);
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["ratio"] = best / peerThreaded;
+    state.counters["ratio_serial"] = best / peerSerial;
 }
 
 // ---- Benchmarks -----------------------------------------------------------------------------------
@@ -153,7 +141,7 @@ void runAgainst(benchmark::State& state, Op&& op, Peer&& peer, long long items)
 void BM_PlainSampleTablePass(benchmark::State& state)
 {
     const bool parallel = state.range(0) != 0;
-    samplePeer(parallel);
+    plainSamplePass(data(), parallel);
     for (auto _ : state) {
         plainSamplePass(data(), parallel);
         benchmark::ClobberMemory();
@@ -172,18 +160,18 @@ void applyWith(const orv::MaskPlane& mask)
 
 void BM_ApplyCurves(benchmark::State& state)
 {
-    runAgainst(state, [] { applyWith(data().full); }, samplePeer, 3LL * W * H);
+    runAgainst(state, [] { applyWith(data().full); }, [](bool p) { plainSamplePass(data(), p); }, 3LL * W * H);
 }
 
 void BM_ApplyCurvesFeathered(benchmark::State& state)
 {
-    runAgainst(state, [] { applyWith(data().feathered); }, samplePeer, 3LL * W * H);
+    runAgainst(state, [] { applyWith(data().feathered); }, [](bool p) { plainSamplePass(data(), p); }, 3LL * W * H);
 }
 
 void BM_PlainByteTablePass(benchmark::State& state)
 {
     const bool parallel = state.range(0) != 0;
-    bytePeer(parallel);
+    plainBytePass(data(), parallel);
     for (auto _ : state) {
         plainBytePass(data(), parallel);
         benchmark::ClobberMemory();
@@ -203,12 +191,12 @@ void previewWith(const orv::MaskPlane& mask)
 
 void BM_PreviewCurves(benchmark::State& state)
 {
-    runAgainst(state, [] { previewWith(data().full); }, bytePeer, 3LL * ViewW * ViewH);
+    runAgainst(state, [] { previewWith(data().full); }, [](bool p) { plainBytePass(data(), p); }, 3LL * ViewW * ViewH);
 }
 
 void BM_PreviewCurvesFeathered(benchmark::State& state)
 {
-    runAgainst(state, [] { previewWith(data().feathered); }, bytePeer, 3LL * ViewW * ViewH);
+    runAgainst(state, [] { previewWith(data().feathered); }, [](bool p) { plainBytePass(data(), p); }, 3LL * ViewW * ViewH);
 }
 
 void BM_CurveTables(benchmark::State& state)

@@ -140,7 +140,14 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
                 const std::uint8_t* const r = red.row(j) + i0;
                 const std::uint8_t* const g = green.row(j) + i0;
                 const std::uint8_t* const b = blue.row(j) + i0;
-                for (std::size_t t = 0; t < n; ++t) paint(w[t], r[t], g[t], b[t], line + 4 * t);
+                // A fully selected row (the usual case) passes the weight as a constant, which
+                // the inlined body folds into its table addresses.
+                std::uint8_t all = 255;
+                for (std::size_t t = 0; t < n; ++t) all &= w[t];
+                if (all == 255)
+                    for (std::size_t t = 0; t < n; ++t) paint(std::uint8_t{255}, r[t], g[t], b[t], line + 4 * t);
+                else
+                    for (std::size_t t = 0; t < n; ++t) paint(w[t], r[t], g[t], b[t], line + 4 * t);
             }
         }
     }

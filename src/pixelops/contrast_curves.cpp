@@ -1,6 +1,7 @@
 #include "pixelops/contrast_curves.h"
 
-#include "core/blend.h"
+#include <cstring>
+
 #include "core/rounding.h"
 
 namespace orv {
@@ -23,12 +24,17 @@ void fillCurveTables(const CurveNodes& Y, CurveTable16& curve16, CurveTable8& cu
 
 PreviewBlend::PreviewBlend(const CurveTable8& curve8) : table_(65536)
 {
-    // Both the curve value and the screen byte are whole numbers up to 255, so the blend is
-    // exact in integer arithmetic (blendKWhole).
-    for (std::uint32_t m = 0; m <= 255; ++m) {
-        std::uint8_t* row = table_.data() + 256 * m;
-        for (std::uint32_t r = 0; r <= 255; ++r)
-            row[r] = static_cast<std::uint8_t>(blendKWhole(m, curve8[r], r));
+    // Both the curve value c and the screen byte r are whole numbers up to 255, so the blend is
+    // exact in integer arithmetic: floor((m·c + (255 − m)·r + 127) / 255) (blendKWhole). Here the
+    // sum N stays below 65153, so it is worked in 16 bits, where floor(N / 255) equals
+    // (N + 1 + (N >> 8)) >> 8 for every N below 65535; the loop then runs eight entries at once.
+    for (std::uint16_t m = 0; m <= 255; ++m) {
+        std::uint8_t* row = table_.data() + 256 * static_cast<std::size_t>(m);
+        const auto keep = static_cast<std::uint16_t>(255 - m);
+        for (std::uint16_t r = 0; r <= 255; ++r) {
+            const auto n = static_cast<std::uint16_t>(m * curve8[r] + keep * r + 127);
+            row[r] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(n + 1 + (n >> 8)) >> 8);
+        }
     }
 }
 
@@ -45,15 +51,18 @@ void previewContrastCurves(QImage& target, const TScreenBytes& red, const TScree
         forEachPreviewPixel(target, red, green, blue, mapping, mask,
                             [tr, tg, tb](std::uint8_t m, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* px) {
                                 const std::size_t row = 256 * static_cast<std::size_t>(m);
-                                px[0] = tb[row + b];
-                                px[1] = tg[row + g];
-                                px[2] = tr[row + r];
+                                // One store of the whole pixel; the fourth byte of a 32-bit RGB
+                                // bitmap is always 0xFF.
+                                const std::uint32_t v = 0xFF000000u | std::uint32_t{tr[row + r]} << 16 |
+                                                        std::uint32_t{tg[row + g]} << 8 | tb[row + b];
+                                std::memcpy(px, &v, 4);
                             });
     } else {
         forEachPreviewPixel(target, red, green, blue, mapping, mask,
                             [tr](std::uint8_t m, std::uint8_t r, std::uint8_t, std::uint8_t, std::uint8_t* px) {
-                                const std::uint8_t grey = tr[256 * static_cast<std::size_t>(m) + r];
-                                px[0] = px[1] = px[2] = grey;
+                                const std::uint32_t grey = tr[256 * static_cast<std::size_t>(m) + r];
+                                const std::uint32_t v = 0xFF000000u | grey << 16 | grey << 8 | grey;
+                                std::memcpy(px, &v, 4);
                             });
     }
 }

@@ -3,8 +3,6 @@
 // image through lookup tables. Shown modally by the editor's "Contrast curves" toggle.
 #pragma once
 
-#include <QList>
-
 #include <array>
 
 #include "pixelops/contrast_curves.h"
@@ -19,7 +17,6 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
-class QAction;
 
 class TForm97 : public Form {
     Q_OBJECT

@@ -337,6 +337,9 @@ TEST_F(ContrastCurves, PreviewRecomputesTheScreenBytesAndCloseShowsTheImageAgain
             loadColour(c.imageW, c.imageH, 21);
         else
             loadSinglePlane(c.imageW, c.imageH, 22);
+        if (c.viewW > 40)  // the upper part fully selected: whole screen rows of weight 255
+            for (int x = 1; x <= c.imageW; ++x)
+                for (int y = c.imageH / 2; y <= c.imageH; ++y) Form11->SelectionMask[x][y] = 255;
         Form11->TrackBar1->setValue(c.zoom);
         Form11->ViewShiftX = c.shiftX;
         Form11->ViewShiftY = c.shiftY;

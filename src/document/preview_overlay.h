@@ -104,10 +104,12 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
     const std::size_t n = static_cast<std::size_t>(i1 - i0);
     std::uint8_t* const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    // The mask is stored by image columns, the screen is walked by rows: each band of screen rows
-    // first gathers its weights column by column (short reads down the mask's columns), then
-    // paints row by row from that small buffer.
-    constexpr int kBand = 16;
+    // The mask is stored by image columns, the screen is walked by rows in bands: a band that is
+    // fully selected is painted at once; otherwise its weights are gathered column by column
+    // (short reads down the mask's columns) for a few rows at a time, which are then painted row
+    // by row from that small buffer.
+    constexpr int kBand = 64;   // rows checked for a full selection at once
+    constexpr int kGather = 16; // rows whose weights are gathered at once
     constexpr int kPrefetchAhead = 16;
     const int bands = (rows1 - rows0 + kBand - 1) / kBand;
     const bool parallel = static_cast<std::int64_t>(n) * (rows1 - rows0) >= (1 << 15);
@@ -116,7 +118,7 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
         // What the loops read is held in locals of this thread: the pixels are written through
         // byte pointers, which the compiler must assume may alias anything in memory.
         std::remove_cvref_t<Body> paint = body;
-        std::vector<std::uint8_t> weightBuffer(n * kBand);
+        std::vector<std::uint8_t> weightBuffer(n * kGather);
         std::uint8_t* const weights = weightBuffer.data();
         const std::int32_t* const imageColumn = mapping.column.data();
         const std::int32_t* const imageRow = mapping.row.data();
@@ -126,28 +128,48 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
         for (int band = 0; band < bands; ++band) {
             const int j0 = rows0 + band * kBand;
             const int j1 = std::min(rows1, j0 + kBand);
+            // The band's rows lie within the plane rows bottom..top (the rows fall as j grows),
+            // one short run in each mask column: a band whose runs are all 255 (no selection, the
+            // usual case) is painted with the constant weight and needs no gathering.
             const std::int32_t top = imageRow[j0];
-            for (int i = i0; i < i1; ++i) {
-                // The mask's columns lie far apart in memory: ask for a later one early.
+            const std::int32_t bottom = imageRow[j1 - 1];
+            bool full = true;
+            for (int i = i0; i < i1 && full; ++i) {
                 if (i + kPrefetchAhead < i1) __builtin_prefetch(mask[imageColumn[i + kPrefetchAhead]] + top);
-                const std::uint8_t* m = mask[imageColumn[i]];
-                std::uint8_t* w = weights + (i - i0);
-                for (int j = j0; j < j1; ++j) w[static_cast<std::size_t>(j - j0) * n] = m[imageRow[j]];
-            }
-            for (int j = j0; j < j1; ++j) {
-                std::uint8_t* const line = bits + stride * j + 4 * i0;
-                const std::uint8_t* const w = weights + static_cast<std::size_t>(j - j0) * n;
-                const std::uint8_t* const r = red.row(j) + i0;
-                const std::uint8_t* const g = green.row(j) + i0;
-                const std::uint8_t* const b = blue.row(j) + i0;
-                // A fully selected row (the usual case) passes the weight as a constant, which
-                // the inlined body folds into its table addresses.
+                const std::uint8_t* run = mask[imageColumn[i]] + bottom;
                 std::uint8_t all = 255;
-                for (std::size_t t = 0; t < n; ++t) all &= w[t];
-                if (all == 255)
+                for (std::int32_t k = 0; k <= top - bottom; ++k) all &= run[k];
+                full = all == 255;
+            }
+            if (full) {
+                for (int j = j0; j < j1; ++j) {
+                    std::uint8_t* const line = bits + stride * j + 4 * i0;
+                    const std::uint8_t* const r = red.row(j) + i0;
+                    const std::uint8_t* const g = green.row(j) + i0;
+                    const std::uint8_t* const b = blue.row(j) + i0;
+                    // The constant weight folds into the inlined body's table addresses.
                     for (std::size_t t = 0; t < n; ++t) paint(std::uint8_t{255}, r[t], g[t], b[t], line + 4 * t);
-                else
+                }
+                continue;
+            }
+            for (int g0 = j0; g0 < j1; g0 += kGather) {
+                const int g1 = std::min(j1, g0 + kGather);
+                const std::int32_t first = imageRow[g0];
+                for (int i = i0; i < i1; ++i) {
+                    // The mask's columns lie far apart in memory: ask for a later one early.
+                    if (i + kPrefetchAhead < i1) __builtin_prefetch(mask[imageColumn[i + kPrefetchAhead]] + first);
+                    const std::uint8_t* m = mask[imageColumn[i]];
+                    std::uint8_t* w = weights + (i - i0);
+                    for (int j = g0; j < g1; ++j) w[static_cast<std::size_t>(j - g0) * n] = m[imageRow[j]];
+                }
+                for (int j = g0; j < g1; ++j) {
+                    std::uint8_t* const line = bits + stride * j + 4 * i0;
+                    const std::uint8_t* const w = weights + static_cast<std::size_t>(j - g0) * n;
+                    const std::uint8_t* const r = red.row(j) + i0;
+                    const std::uint8_t* const g = green.row(j) + i0;
+                    const std::uint8_t* const b = blue.row(j) + i0;
                     for (std::size_t t = 0; t < n; ++t) paint(w[t], r[t], g[t], b[t], line + 4 * t);
+                }
             }
         }
     }

@@ -323,12 +323,13 @@ TEST_F(ContrastCurves, PreviewRecomputesTheScreenBytesAndCloseShowsTheImageAgain
         int viewW, viewH, imageW, imageH;
     };
     // The image lies inside the view, so some screen pixels are off the image; at zoom 13 and a
-    // shift, rows and columns are skipped and the image is cut at two edges. The large view is
-    // painted by several threads.
+    // shift, rows and columns are skipped and the image is cut at two edges. The large views are
+    // painted by several threads, with their upper parts fully selected.
     const Case rows[] = {{"colour", true, 10, 0, 0, 40, 30, 25, 20},
                          {"zoomed", true, 13, -4, 3, 40, 30, 25, 20},
                          {"single", false, 10, -3, -2, 40, 30, 25, 20},
-                         {"large", true, 10, -20, 15, 300, 200, 260, 190}};
+                         {"large", true, 10, -20, 15, 300, 200, 260, 190},
+                         {"magnified", true, 7, -20, 15, 300, 200, 260, 190}};
     const Sliders15 s{255, 228, 82, 0, 121, 236, 193, 125, 86, 0, 173, 169, 107, 0, 0};
     for (const Case& c : rows) {
         Form11->Image1->resize(c.viewW, c.viewH);

@@ -112,6 +112,7 @@ TForm1::TForm1()
 {
     setFixedWidth(383);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setCentredOnDesktop(true);
     Tips = new orv::BalloonTips(&ShowTips, this);
     buildMenus();
     PortBand = new orv::CollapsibleBand(QStringLiteral("Port settings"), true, body());

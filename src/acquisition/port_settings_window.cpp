@@ -14,6 +14,7 @@ TForm13* Form13 = nullptr;
 
 TForm13::TForm13() : Form(13, QStringLiteral("Port settings"), FormKind::Tool)
 {
+    setCentredOnDesktop(true);
     RadioButton1 = addControl<QRadioButton>("RadioButton1", QStringLiteral("RS-232 (serial)"));
     RadioButton2 = addControl<QRadioButton>("RadioButton2", QStringLiteral("LPT (parallel) "));
     RadioButton3 = addControl<QRadioButton>("RadioButton3", QStringLiteral("USB (Universal Serial Bus)"));

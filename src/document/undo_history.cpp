@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <algorithm>
 #include <bit>
@@ -93,27 +94,29 @@ struct OpenedPlaneFile {
     std::int32_t h = 0;
 };
 
-// Opens `file`, reads its size header and checks that the length is exactly 8 bytes plus the
-// samples: (W + 1) × (H + 1) of them with the index-0 entries, W × H without.
-std::optional<OpenedPlaneFile> openPlaneFile(QFile& file, bool withIndexZero, QString* error)
+// Opens `file` (a regular file only), reads its size header and checks that the size is one an
+// image may have (both sides at least 1 and fitting in memory; a slot plane may also be 0 × 0,
+// a plane never loaded) and that the length is exactly 8 bytes plus the samples:
+// (W + 1) × (H + 1) of them with the index-0 entries, W × H without.
+std::optional<OpenedPlaneFile> openPlaneFile(QFile& file, const QString& path, bool withIndexZero, QString* error)
 {
     auto fail = [&](const QString& why) -> std::optional<OpenedPlaneFile> {
         if (error) *error = why;
         return std::nullopt;
     };
-    if (!file.exists()) return fail(QStringLiteral("the file does not exist"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+    if (!QFileInfo::exists(path)) return fail(QStringLiteral("the file does not exist"));
+    if (const FileResult opened = openForReading(file, path); !opened) return fail(opened.error);
     const qint64 length = file.size();
     char header[8];
     if (length < 8 || file.read(header, 8) != 8) return fail(QStringLiteral("the file is too short"));
     const auto w = getLE<std::int32_t>(header);
     const auto h = getLE<std::int32_t>(header + 4);
-    if (w < 0 || h < 0) return fail(QStringLiteral("the file holds a negative size"));
+    const bool neverLoaded = withIndexZero && w == 0 && h == 0;
+    if (!neverLoaded)
+        if (const QString why = imageSizeRefusal(w, h); !why.isEmpty()) return fail(why);
     const qint64 columns = withIndexZero ? qint64(w) + 1 : qint64(w);
     const qint64 rows = withIndexZero ? qint64(h) + 1 : qint64(h);
-    const bool empty = columns == 0 || rows == 0;
-    const bool fits = empty ? length == 8 : samplesFit(columns, rows, length - 8) && 8 + 2 * columns * rows == length;
-    if (!fits || columns >= std::numeric_limits<int>::max() || rows >= std::numeric_limits<int>::max())
+    if (!samplesFit(columns, rows, length - 8) || 8 + 2 * columns * rows != length)
         return fail(QStringLiteral("the file length does not match its size %1 x %2").arg(w).arg(h));
     return OpenedPlaneFile{w, h};
 }
@@ -191,8 +194,8 @@ FileResult writeSlotPlane(const QString& path, const ImagePlane& plane, PlaneSiz
 
 std::optional<SlotPlane> readSlotPlane(const QString& path, QString* error)
 {
-    QFile file(path);
-    const auto opened = openPlaneFile(file, true, error);
+    QFile file;
+    const auto opened = openPlaneFile(file, path, true, error);
     if (!opened) return std::nullopt;
     SlotPlane result;
     result.size = {opened->w, opened->h};
@@ -303,8 +306,8 @@ FileResult writeSnapshot(const QString& path, const ImagePlane& layer, int w, in
 
 std::optional<Snapshot> readSnapshot(const QString& path, QString* error)
 {
-    QFile file(path);
-    const auto opened = openPlaneFile(file, false, error);
+    QFile file;
+    const auto opened = openPlaneFile(file, path, false, error);
     if (!opened) return std::nullopt;
     const int w = opened->w;
     const int h = opened->h;
@@ -319,6 +322,47 @@ std::optional<Snapshot> readSnapshot(const QString& path, QString* error)
     result.plane.allocate(w + 1, h + 1);
     for (int x = 1; x <= w; ++x)
         std::memcpy(result.plane[x] + 1, samples.data() + std::size_t(x - 1) * h, 2 * std::size_t(h));
+    return result;
+}
+
+// ---- The slot folder of a running copy ----
+
+namespace {
+
+// The lock file that marks a slot folder as held by a running copy.
+constexpr const char* slotFolderLockName = "undo.lock";
+// Slot folders tried before a copy gives up and shares the temp folder (as if unlocked).
+constexpr int maxSlotFolders = 99;
+
+} // namespace
+
+UndoSlotFolder::UndoSlotFolder() = default;
+UndoSlotFolder::~UndoSlotFolder() = default;
+UndoSlotFolder::UndoSlotFolder(UndoSlotFolder&&) noexcept = default;
+UndoSlotFolder& UndoSlotFolder::operator=(UndoSlotFolder&&) noexcept = default;
+
+UndoSlotFolder UndoSlotFolder::claim(const QString& tempFolder)
+{
+    UndoSlotFolder result;
+    result.path_ = tempFolder;
+    for (int n = 1; n <= maxSlotFolders; ++n) {
+        const QString folder = n == 1 ? tempFolder : tempFolder + QString::number(n) + QLatin1Char('/');
+        if (!QDir().mkpath(folder)) break;
+        auto lock = std::make_unique<QLockFile>(folder + QLatin1String(slotFolderLockName));
+        // Only a live copy holds a folder, however long it has been running.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            // Slots another copy left in a folder of its own are no history of this one.
+            if (n > 1)
+                for (int k = 0; k <= MaxUndoDepth; ++k) deleteSlot(folder, k);
+            result.path_ = folder;
+            result.lock_ = std::move(lock);
+            return result;
+        }
+        // Held by a live copy: try the next folder. Any other failure (a folder that cannot be
+        // written) would repeat in every folder.
+        if (lock->error() != QLockFile::LockFailedError) break;
+    }
     return result;
 }
 

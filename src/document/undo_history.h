@@ -16,11 +16,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/file_io.h"
 #include "core/plane.h"
 
+class QLockFile;
 struct EditorDocument;
 
 namespace orv {
@@ -54,8 +56,9 @@ struct SlotPlane {
     ImagePlane plane;
 };
 
-// Reads a slot plane file, checking that W, H ≥ 0 and that the length is exactly
-// 8 + 2 (W + 1)(H + 1) before allocating anything.
+// Reads a slot plane file (a regular file only), checking before allocating anything that
+// W × H is an image size the program accepts (imageSizeRefusal) or 0 × 0 (a plane never
+// loaded), and that the length is exactly 8 + 2 (W + 1)(H + 1).
 std::optional<SlotPlane> readSlotPlane(const QString& path, QString* error);
 
 // The .inf text: colour space and channel, each ended by CR LF.
@@ -102,7 +105,38 @@ struct Snapshot {
     ImagePlane plane;
 };
 
-// Reads a channel snapshot, checking W, H ≥ 0 and the length 8 + 2 W H first.
+// Reads a channel snapshot (a regular file only), checking first that W × H is an image size the
+// program accepts (both sides at least 1, fitting in memory) and the length is 8 + 2 W H.
 std::optional<Snapshot> readSnapshot(const QString& path, QString* error);
+
+// ---- The slot folder of a running copy ----
+
+// The folder that holds one running copy's undo slots, claimed for as long as the object lives.
+//
+// Several copies of the program may run on one program folder. The first keeps its slots in the
+// temp folder itself, where they last from one run to the next. A copy that finds the temp folder
+// held by a live copy takes temp/2/, temp/3/ …, the first one free, and clears the slots left
+// there by an earlier copy: they belong to no image of its own. A folder is held by a lock file
+// ("undo.lock") in it; a lock left by a copy that died is taken over. Channel snapshots stay in
+// the temp folder, shared by all copies.
+class UndoSlotFolder {
+public:
+    // No folder claimed yet.
+    UndoSlotFolder();
+    ~UndoSlotFolder();
+    UndoSlotFolder(UndoSlotFolder&&) noexcept;
+    UndoSlotFolder& operator=(UndoSlotFolder&&) noexcept;
+
+    // Claims the first free slot folder of `tempFolder` (ending with '/'). When no lock can be
+    // made at all (a folder that cannot be written), the temp folder itself serves, unlocked.
+    static UndoSlotFolder claim(const QString& tempFolder);
+
+    // The folder, ending with '/'; empty when none was claimed.
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
 
 } // namespace orv

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -319,10 +320,20 @@ TEST_F(AcquisitionTest, PortChangedDuringARunKeepsTheLinesRaised)
     Form1->Show();
     Form1->SpinEdit1->setValue(5);
     Form1->Image1Click();
+    lines().calls.clear();
     chooseSerialRow(1);
     Form13->ComboBox1Change();
     EXPECT_EQ(lines().openPort, 2);
     EXPECT_TRUE(lines().serialHigh()) << "the running exposure goes on on the new port";
+    // The old port is closed, its raised lines with it, before the new one opens, and nothing
+    // touches it afterwards.
+    const QStringList& calls = lines().calls;
+    const qsizetype closed = calls.indexOf(QStringLiteral("close 1"));
+    ASSERT_GE(closed, 0) << calls.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_LT(closed, calls.indexOf(QStringLiteral("open 2 1200 8 0 0"))) << calls.join(QStringLiteral(" | ")).toStdString();
+    const QRegularExpression oldPort(QStringLiteral("^(lines|open|close) 1( |$)"));
+    for (qsizetype i = closed + 1; i < calls.size(); ++i)
+        EXPECT_FALSE(oldPort.match(calls[i]).hasMatch()) << calls[i].toStdString();
 }
 
 TEST_F(AcquisitionTest, ClosingCameraControlDuringATaskListKeepsThePortUntilTheListEnds)

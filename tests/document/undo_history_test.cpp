@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "acquisition/camera_control_window.h"
 #include "core/file_io.h"
@@ -17,7 +20,9 @@
 #include "document/editor_window.h"
 #include "document/undo_history.h"
 #include "frame/settings_window.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/test_files.h"
 #include "support/reference.h"
 
@@ -199,6 +204,25 @@ TEST_F(UndoHistoryTest, LoweringTheDepthKeepsTheOlderSlotsOnDisk)
     EXPECT_EQ(fileBytes(undoSlotPath(folder(), 10, "blu")), slot10);
 }
 
+TEST_F(UndoHistoryTest, DepthLoweredBelowTheStepShownKeepsTheStateShown)
+{
+    for (int n = 1; n <= 10; ++n) operation(n);  // slot k holds image 10 − k
+    for (int press = 1; press <= 5; ++press) Form11->ToolButton18Click();
+    ASSERT_EQ(shownImage(), 5);
+
+    Form85->SpinEdit2->setValue(2);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 2 operations can be undone"});
+    EXPECT_EQ(shownImage(), 5);
+    EXPECT_EQ(Form11->UndoLevel, 5) << "UndoLevel names the state on screen";
+
+    operation(11);  // applied to image 5
+    EXPECT_EQ(slotImage(0), 11);
+    EXPECT_EQ(slotImage(1), 5);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(shownImage(), 5);
+}
+
 TEST_F(UndoHistoryTest, UndoPastTheSlotsOnDiskSaysHowFarItReaches)
 {
     operation(1);
@@ -244,6 +268,26 @@ TEST_F(UndoHistoryTest, DamagedSlotLeavesTheDocumentUntouched)
              bytes.replace(0, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
              writeBytes(undoSlotPath(folder(), 1, "grn"), bytes);
          }},
+        // A slot that holds no image: it would leave the document 0 × 0.
+        {"0 × 0 slot", [] {
+             for (const char* ext : {"red", "grn", "blu"})
+                 writeBytes(undoSlotPath(folder(), 1, ext), QByteArray(10, '\0'));
+         }},
+        {"8 × 0 plane", [] {
+             writeBytes(undoSlotPath(folder(), 1, "red"), QByteArray("\x08\0\0\0\0\0\0\0", 8) + QByteArray(18, '\0'));
+         }},
+        {"0 × 5 plane", [] {
+             writeBytes(undoSlotPath(folder(), 1, "grn"), QByteArray("\0\0\0\0\x05\0\0\0", 8) + QByteArray(12, '\0'));
+         }},
+        // Pipes and devices are no slot files: the slot counts as missing, at once.
+        {"plane is a pipe", [] {
+             QFile::remove(undoSlotPath(folder(), 1, "red"));
+             ASSERT_EQ(mkfifo(QFile::encodeName(undoSlotPath(folder(), 1, "red")).constData(), 0600), 0);
+         }, MsgIcon::Information},
+        {"plane is /dev/zero", [] {
+             QFile::remove(undoSlotPath(folder(), 1, "blu"));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), undoSlotPath(folder(), 1, "blu")));
+         }, MsgIcon::Information},
         // An incomplete slot counts as missing: Undo says how far it reaches.
         {"blue plane missing", [] { QFile::remove(undoSlotPath(folder(), 1, "blu")); }, MsgIcon::Information},
     };
@@ -258,8 +302,13 @@ TEST_F(UndoHistoryTest, DamagedSlotLeavesTheDocumentUntouched)
         Form11->ActiveChannel = "green";
         Form11->CommitOnDraw = true;
         c.damage();
+        const DocumentState before = DocumentState::take();
 
-        Form11->ToolButton18Click();
+        {
+            const HangGuard guard(QString::fromUtf8(c.name));
+            Form11->ToolButton18Click();
+        }
+        expectUnchanged(before);
         EXPECT_EQ(Form11->UndoLevel, 0);
         EXPECT_EQ(shownImage(), 2);
         EXPECT_EQ(Form11->ChannelSize[1], (TPlaneSize{4, 5}));
@@ -342,6 +391,36 @@ TEST_F(UndoHistoryTest, NumpyReadsSlotAndSnapshotFiles)
     const auto result = runReferenceCheck(QStringLiteral("undo_slot_check.py"),
                                           {folder(), QString::number(w), QString::number(h), snapshot});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(UndoSlotFolderTest, CopiesTakeTheFirstFreeFolderAndClearItsOldSlots)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString temp = dir.path() + QStringLiteral("/temp/");
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("2")));
+    writeBytes(undoSlotPath(temp, 0, "red"), "first copy's history");
+    writeBytes(undoSlotPath(temp + QStringLiteral("2/"), 3, "inf"), "left by an earlier second copy");
+
+    const UndoSlotFolder first = UndoSlotFolder::claim(temp);
+    EXPECT_EQ(first.path(), temp);
+    EXPECT_TRUE(QFileInfo::exists(undoSlotPath(temp, 0, "red"))) << "the first copy's slots last between runs";
+    {
+        const UndoSlotFolder second = UndoSlotFolder::claim(temp);
+        EXPECT_EQ(second.path(), temp + QStringLiteral("2/"));
+        EXPECT_FALSE(QFileInfo::exists(undoSlotPath(second.path(), 3, "inf")));
+        EXPECT_EQ(UndoSlotFolder::claim(temp).path(), temp + QStringLiteral("3/"));
+    }
+    EXPECT_EQ(UndoSlotFolder::claim(temp).path(), temp + QStringLiteral("2/")) << "a released folder is free again";
+
+    // No folder can be made: the temp folder serves as it is, unlocked.
+    writeBytes(dir.path() + QStringLiteral("/plain"), "a file, not a folder");
+    const QString blocked = dir.path() + QStringLiteral("/plain/temp/");
+    EXPECT_EQ(UndoSlotFolder::claim(blocked).path(), blocked);
 }
 
 } // namespace

@@ -22,9 +22,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 
-namespace orv {
-enum class ConvolutionProgress;
-}
+#include "filters/convolution.h"
 
 namespace orv::convolution_detail {
 
@@ -49,11 +47,20 @@ struct PreparedMask {
     double n = 1.0;
     double gain = 1.0;
     double offset = 0.0;
+    // The blend takes the point halfway between the value and the old sample (ConvolutionStyle).
+    bool halfway = false;
     Isa isa = Isa::Generic;
 };
 
 PreparedMask prepareMask(std::span<const double> mask, int radius, double offset, double gain,
                          Isa maxIsa = Isa::Avx512);
+
+// The stored sample for the clamped value v.
+inline std::uint16_t blendValue(const PreparedMask& pm, double v, std::uint8_t m, std::uint16_t old)
+{
+    if (pm.halfway) return static_cast<std::uint16_t>(blendFrac(m, 0.5L * v + 0.5L * old, old));
+    return static_cast<std::uint16_t>(blendFrac(m, v, old));
+}
 
 // The filtered and blended sample of one pixel from its weighted sum s.
 inline std::uint16_t finishPixel(const PreparedMask& pm, double s, std::uint8_t m, std::uint16_t old)
@@ -65,7 +72,7 @@ inline std::uint16_t finishPixel(const PreparedMask& pm, double s, std::uint8_t 
         v = 0.0;
     else if (v > 65535.0)
         v = 65535.0;
-    return static_cast<std::uint16_t>(blendFrac(m, v, old));
+    return blendValue(pm, v, m, old);
 }
 
 // Computes `count` outputs down one column: output i sums taps[t][i] over the taps, blends with
@@ -94,6 +101,13 @@ struct Tuning {
 
 bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                         int height, std::span<const double> mask, double offset, double gain,
-                        ConvolutionProgress order, Progress& progress, const Tuning& tuning);
+                        const ConvolutionStyle& style, Progress& progress, const Tuning& tuning);
+inline bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
+                               int height, std::span<const double> mask, double offset, double gain,
+                               ConvolutionProgress order, Progress& progress, const Tuning& tuning)
+{
+    return convolveImageTuned(planes, selection, width, height, mask, offset, gain, ConvolutionStyle{order},
+                              progress, tuning);
+}
 
 } // namespace orv::convolution_detail

@@ -18,36 +18,17 @@
 #include "core/progress.h"
 #include "filters/convolution.h"
 #include "filters/convolution_kernel.h"
+#include "filters/filter_fixtures.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 
 using namespace orv;
 using orv::test::makeMask;
 using orv::test::makePlane;
+using orv::test::mixedSelection;
+using orv::test::randomPlane;
 
 namespace {
-
-ImagePlane randomPlane(int w, int h, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> sample(0, 65535);
-    return makePlane(w, h, [&](int, int) { return static_cast<std::uint16_t>(sample(gen)); });
-}
-
-// Weights with whole runs of 0 and 255 (the block shortcuts) and scattered partial weights.
-MaskPlane mixedSelection(int w, int h, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    MaskPlane m = makeMask(w, h, 255);
-    const std::uint8_t partial[] = {0, 1, 127, 128, 254, 255};
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y) {
-            const int kind = (x / 3 + y / 40) % 4;
-            if (kind == 1) m[x][y] = 0;
-            if (kind == 2) m[x][y] = partial[gen() % 6];
-        }
-    return m;
-}
 
 bool samePlanes(const ImagePlane& a, const ImagePlane& b, int w, int h, std::string& where)
 {
@@ -471,27 +452,6 @@ TEST(Convolution, BorderBandChangesExactlyTheBand)
 
 // ---- Independent reference -------------------------------------------------------------------
 
-namespace {
-
-void writeRaw(const QString& path, const void* data, std::size_t bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(static_cast<const char*>(data), static_cast<qint64>(bytes)), static_cast<qint64>(bytes));
-}
-
-// Samples row by row from the bottom row, as numpy reads them (row 0 = y = 1).
-template <class T>
-std::vector<T> rowsFromBottom(const Plane<T>& plane, int w, int h)
-{
-    std::vector<T> out;
-    for (int y = 1; y <= h; ++y)
-        for (int x = 1; x <= w; ++x) out.push_back(plane[x][y]);
-    return out;
-}
-
-} // namespace
-
 // A random 16-bit plane through a table of masks, gains and offsets, fully and partly selected,
 // against scipy.ndimage.correlate with edge replication and a numpy extended-precision blend.
 TEST(Convolution, AgreesWithScipyCorrelate)
@@ -531,11 +491,9 @@ TEST(Convolution, AgreesWithScipyCorrelate)
         {"star17", true, {-21, -6, 7, 18, 27, 34, 39, 42, 43, 42, 39, 34, 27, 18, 7, -6, -21}, 0, 1},
     };
     const QString dir = test::referenceWorkFolder(QStringLiteral("convolution"));
-    const auto samples = rowsFromBottom(input, w, h);
-    writeRaw(dir + "/input.u16", samples.data(), samples.size() * 2);
-    const auto fullWeights = rowsFromBottom(full, w, h), partialWeights = rowsFromBottom(partial, w, h);
-    writeRaw(dir + "/full.u8", fullWeights.data(), fullWeights.size());
-    writeRaw(dir + "/partial.u8", partialWeights.data(), partialWeights.size());
+    ASSERT_TRUE(test::writePlaneRows(dir + "/input.u16", input, w, h));
+    ASSERT_TRUE(test::writePlaneRows(dir + "/full.u8", full, w, h));
+    ASSERT_TRUE(test::writePlaneRows(dir + "/partial.u8", partial, w, h));
     QFile size(dir + "/size.txt");
     ASSERT_TRUE(size.open(QIODevice::WriteOnly));
     size.write(QByteArray::number(w) + " " + QByteArray::number(h));
@@ -554,8 +512,7 @@ TEST(Convolution, AgreesWithScipyCorrelate)
             ASSERT_TRUE(convolveImage(planes, std::string(selection) == "full" ? full : partial, w, h, mask, c.offset,
                                       c.gain, c.star ? ConvolutionProgress::Rows : ConvolutionProgress::Columns, progress));
             const QString output = QStringLiteral("%1_%2.u16").arg(c.name, selection);
-            const auto result = rowsFromBottom(plane, w, h);
-            writeRaw(dir + "/" + output, result.data(), result.size() * 2);
+            ASSERT_TRUE(test::writePlaneRows(dir + "/" + output, plane, w, h));
             out << c.name << '_' << selection << ' ' << (c.star ? "star" : "mask") << ' ' << selection << ' '
                 << c.offset << ' ' << c.gain << ' ' << c.coefficients.size();
             for (double k : c.coefficients) out << ' ' << k;

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 Form::Form(int number, const QString& caption, FormKind kind, QSize clientSize)
@@ -34,6 +35,15 @@ Form::Form(int number, const QString& caption, FormKind kind, QSize clientSize)
 }
 
 void Form::addToBody(QWidget* w) { layout_->addWidget(w); }
+
+QWidget* Form::addRow()
+{
+    auto* row = new QWidget(body_);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    addToBody(row);
+    return row;
+}
 
 void Form::Show()
 {

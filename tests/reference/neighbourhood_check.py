@@ -21,7 +21,7 @@ The references: scipy.ndimage.median_filter, grey_dilation and grey_erosion (3 x
 mode='nearest'); scipy.ndimage.uniform_filter for the box mean; for the rest numpy models written
 from the filters' definitions, with the translation border padded by hand, sums in double in
 the defined order (columns of the square outer, rows inner) and the extended-precision steps in
-numpy's longdouble (x87 extended on this platform)."""
+numpy's longdouble (x87 extended on this platform). filter_windows_check.py uses the same models."""
 import os
 import sys
 
@@ -31,10 +31,8 @@ from scipy import ndimage
 L = np.longdouble
 assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
 
-folder = sys.argv[1]
 
-
-def read(name, width, height, dtype):
+def read(folder, name, width, height, dtype):
     return np.fromfile(os.path.join(folder, name), dtype=dtype).reshape(height, width)
 
 
@@ -185,47 +183,52 @@ def radial(a, sel):
     return weighted(a, sel, weight)
 
 
-failures = 0
-cases = 0
-with open(os.path.join(folder, "cases.txt")) as f:
-    for line in f:
-        fields = line.split()
-        if not fields:
-            continue
-        kind, width, height = fields[0], int(fields[1]), int(fields[2])
-        inputs = [read(n, width, height, "<u2") for n in fields[3].split(",")]
-        sel = read(fields[4], width, height, np.uint8)
-        outputs = fields[5].split(",")
-        params = fields[6:]
-        compared = np.ones((height, width), dtype=bool)
-        a = inputs[0]
-        if kind in ("median", "dilation", "erosion"):
-            expected = rank(kind, a, sel)
-        elif kind == "motion":
-            expected = motion(a, sel, int(params[0]), int(params[1]), float(params[2]), float(params[3]))
-        elif kind == "bilateral":
-            expected = bilateral(inputs, sel, int(params[0]), int(params[1]), int(params[2]))
-        elif kind == "uniform":
-            expected, compared = uniform(a, sel, int(params[0]))
-        elif kind == "artistic":
-            expected = artistic(a, sel)
-        elif kind == "vertical":
-            expected = vertical(a, sel)
-        elif kind == "radial":
-            expected = radial(a, sel)
-        else:
-            print("unknown case", kind)
-            failures += 1
-            continue
-        for name, want in zip(outputs, expected):
-            cases += 1
-            got = read(name, width, height, "<u2")
-            bad = np.argwhere((got != want) & compared)
-            if len(bad):
+def main(folder):
+    failures = 0
+    cases = 0
+    with open(os.path.join(folder, "cases.txt")) as f:
+        for line in f:
+            fields = line.split()
+            if not fields:
+                continue
+            kind, width, height = fields[0], int(fields[1]), int(fields[2])
+            inputs = [read(folder, n, width, height, "<u2") for n in fields[3].split(",")]
+            sel = read(folder, fields[4], width, height, np.uint8)
+            outputs = fields[5].split(",")
+            params = fields[6:]
+            compared = np.ones((height, width), dtype=bool)
+            a = inputs[0]
+            if kind in ("median", "dilation", "erosion"):
+                expected = rank(kind, a, sel)
+            elif kind == "motion":
+                expected = motion(a, sel, int(params[0]), int(params[1]), float(params[2]), float(params[3]))
+            elif kind == "bilateral":
+                expected = bilateral(inputs, sel, int(params[0]), int(params[1]), int(params[2]))
+            elif kind == "uniform":
+                expected, compared = uniform(a, sel, int(params[0]))
+            elif kind == "artistic":
+                expected = artistic(a, sel)
+            elif kind == "vertical":
+                expected = vertical(a, sel)
+            elif kind == "radial":
+                expected = radial(a, sel)
+            else:
+                print("unknown case", kind)
                 failures += 1
-                y, x = bad[0]
-                print(f"{name}: {len(bad)} samples differ, first at x={x + 1} y={y + 1}: "
-                      f"got {got[y, x]}, expected {want[y, x]}")
+                continue
+            for name, want in zip(outputs, expected):
+                cases += 1
+                got = read(folder, name, width, height, "<u2")
+                bad = np.argwhere((got != want) & compared)
+                if len(bad):
+                    failures += 1
+                    y, x = bad[0]
+                    print(f"{name}: {len(bad)} samples differ, first at x={x + 1} y={y + 1}: "
+                          f"got {got[y, x]}, expected {want[y, x]}")
 
-print(f"{cases} outputs checked, {failures} differ")
-sys.exit(1 if failures or cases == 0 else 0)
+    print(f"{cases} outputs checked, {failures} differ")
+    sys.exit(1 if failures or cases == 0 else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

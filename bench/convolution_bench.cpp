@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -24,6 +23,7 @@
 
 #include <omp.h>
 
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "filters/convolution.h"
@@ -98,21 +98,6 @@ bool identicalToSerialLoop(const MaskCase& mc)
     return known == 1;
 }
 
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 #ifdef ORV_HAVE_OPENCV
 
 struct Peer {
@@ -157,16 +142,6 @@ void filter2DBands(Peer& p, int depth)
     }
 }
 
-// OpenCV's own threads serve only the whole-image calls; the band runs call it single-threaded.
-class OpenCvThreads {
-public:
-    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
-    ~OpenCvThreads() { cv::setNumThreads(saved_); }
-
-private:
-    int saved_;
-};
-
 struct PeerVariant {
     const char* name;
     void (*run)(Peer&, int);
@@ -187,7 +162,7 @@ void BM_filter2D(benchmark::State& state)
     const int which = static_cast<int>(state.range(1));
     const PeerVariant& v = which < 2 ? peerVariants[which] : wholeVariants[which - 2];
     Peer p = makePeer(mc);
-    OpenCvThreads threads(which < 2 ? 1 : cv::getNumberOfCPUs());
+    orv::bench::OpenCvThreads threads(which < 2 ? 1 : cv::getNumberOfCPUs());
     v.run(p, v.depth);
     for (auto _ : state) {
         v.run(p, v.depth);
@@ -215,26 +190,12 @@ void BM_Orvantica(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
 
 #ifdef ORV_HAVE_OPENCV
-    // Side by side: rounds alternating our filter and every peer variant; medians per variant.
+    // Side by side: rounds alternating our filter and every peer variant.
     Peer p = makePeer(mc);
-    OpenCvThreads threads(1);
-    std::vector<double> ours;
-    std::vector<std::vector<double>> peers(std::size(peerVariants));
-    for (int round = 0; round < 15; ++round) {
-        ours.push_back(secondsOf([&] { runOrvantica(d.plane, mc); }));
-        for (std::size_t i = 0; i < std::size(peerVariants); ++i)
-            peers[i].push_back(secondsOf([&] { peerVariants[i].run(p, peerVariants[i].depth); }));
-    }
-    double fastestPeer = 1e300, bestPeer = 1e300;
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        const double m = median(peers[i]);
-        state.counters[std::string("peer ") + peerVariants[i].name + " ms"] = m * 1e3;
-        fastestPeer = std::min(fastestPeer, m);
-        bestPeer = std::min(bestPeer, best(peers[i]));
-    }
-    state.counters["ours ms"] = median(ours) * 1e3;
-    state.counters["ratio"] = median(ours) / fastestPeer;
-    state.counters["ratio best"] = best(ours) / bestPeer;
+    orv::bench::OpenCvThreads threads(1);
+    std::vector<orv::bench::PeerRun> runs;
+    for (const PeerVariant& v : peerVariants) runs.push_back({v.name, [&p, &v] { v.run(p, v.depth); }});
+    orv::bench::compareSideBySide(state, [&] { runOrvantica(d.plane, mc); }, runs);
 #endif
 }
 

@@ -47,6 +47,20 @@ std::vector<double> starMask(std::span<const double> coefficients)
     return mask;
 }
 
+std::vector<double> savitzkyGolayCoefficients(int item)
+{
+    switch (item) {
+    case 0:
+        return {-3, 12, 17, 12, -3};
+    case 1:
+        return {-36, 9, 44, 69, 84, 89, 84, 69, 44, 9, -36};
+    case 2:
+        return {-21, -6, 7, 18, 27, 34, 39, 42, 43, 42, 39, 34, 27, 18, 7, -6, -21};
+    default:
+        return {};
+    }
+}
+
 namespace {
 
 bool imageArgumentsValid(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,

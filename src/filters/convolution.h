@@ -84,6 +84,11 @@ double normalisationFactor(std::span<const double> mask);
 // exceeds kMaxConvolutionRadius.
 std::vector<double> starMask(std::span<const double> coefficients);
 
+// The smoothing coefficients of a quadratic fit over 5, 11 or 17 points (items 0, 1 and 2 of the
+// Savitzky-Golay list), without their divisors 35, 429 and 323, for the star mask; empty for any
+// other item.
+std::vector<double> savitzkyGolayCoefficients(int item);
+
 // Filters each plane in turn over x = 1..width, y = 1..height, in place.
 bool convolveImage(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                    int height, std::span<const double> mask, double offset, double gain,

@@ -28,6 +28,9 @@ namespace orv {
 inline constexpr int kMaxBilateralRadius = 20;
 inline constexpr int kRangeTableSize = 100001;
 
+// The decay for a Smoothness position of the Smoothing window (1..10): 2000 − 200 × position.
+constexpr std::int32_t bilateralDecayForSmoothness(int position) { return 2000 - 200 * position; }
+
 // The range weights w[i] = exp(−(i / 100000)² × decay), i = 0..100000, in extended precision held
 // as doubles.
 std::vector<double> bilateralRangeTable(std::int32_t decay);

@@ -5,24 +5,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "filters/convolution.h"
 #include "filters/filtering_masks_window.h"
 #include "frame/startup.h"
 
 TForm96* Form96 = nullptr;
-
-std::vector<double> savitzkyGolayCoefficients(int item)
-{
-    switch (item) {
-    case 0:
-        return {-3, 12, 17, 12, -3};
-    case 1:
-        return {-36, 9, 44, 69, 84, 89, 84, 69, 44, 9, -36};
-    case 2:
-        return {-21, -6, 7, 18, 27, 34, 39, 42, 43, 42, 39, 34, 27, 18, 7, -6, -21};
-    default:
-        return {};
-    }
-}
 
 TForm96::TForm96() : Form(96, QStringLiteral("Savitzky-Golay filters"), FormKind::Tool, QSize(303, 55))
 {
@@ -42,7 +29,7 @@ void TForm96::FormCreate() { startupTick(); }
 
 void TForm96::Button1Click()
 {
-    const std::vector<double> coefficients = savitzkyGolayCoefficients(ComboBox1->currentIndex());
+    const std::vector<double> coefficients = orv::savitzkyGolayCoefficients(ComboBox1->currentIndex());
     if (coefficients.empty()) return;
     Form42->CustomSizeFilter(coefficients, static_cast<std::uint16_t>(coefficients.size() / 2));
 }

@@ -2,17 +2,11 @@
 // along four lines through each pixel.
 #pragma once
 
-#include <vector>
-
 #include "platform/form.h"
 
 class QComboBox;
 class QGroupBox;
 class QPushButton;
-
-// The smoothing coefficients of a quadratic fit over 5, 11 or 17 points (list items 0, 1, 2),
-// without their divisors 35, 429 and 323; empty for any other item. h is half their count.
-std::vector<double> savitzkyGolayCoefficients(int item);
 
 class TForm96 : public Form {
     Q_OBJECT

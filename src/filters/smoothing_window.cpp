@@ -8,12 +8,11 @@
 #include <QSpinBox>
 
 #include "filters/filtering_masks_window.h"
+#include "filters/neighbourhood_filters.h"
 #include "frame/startup.h"
 #include "platform/pin_picture.h"
 
 TForm95* Form95 = nullptr;
-
-std::int32_t bilateralDecayForSmoothness(int position) { return 2000 - 200 * position; }
 
 TForm95::TForm95() : Form(95, QStringLiteral("Smoothing"), FormKind::Tool, QSize(489, 57))
 {
@@ -57,6 +56,6 @@ void TForm95::TrackBar1Change() { Label1->setText(QString::number(TrackBar1->val
 void TForm95::Button1Click()
 {
     if (!Pinned) Hide();
-    BilateralRangeDecay = bilateralDecayForSmoothness(TrackBar1->value());
+    BilateralRangeDecay = orv::bilateralDecayForSmoothness(TrackBar1->value());
     Form42->BilateralFilter2(static_cast<std::uint16_t>(SpinEdit2->value()), static_cast<std::uint16_t>(SpinEdit1->value()));
 }

@@ -2,7 +2,6 @@
 // iterations and a radius.
 #pragma once
 
-#include <cstdint>
 
 #include "platform/form.h"
 
@@ -11,9 +10,6 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-
-// The decay of the bilateral range weights for a Smoothness position (1..10): 2000 − 200 × position.
-std::int32_t bilateralDecayForSmoothness(int position);
 
 class TForm95 : public Form {
     Q_OBJECT

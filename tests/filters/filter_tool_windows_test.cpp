@@ -24,6 +24,7 @@
 #include "document/undo_history.h"
 #include "filters/convolution.h"
 #include "filters/filtering_masks_window.h"
+#include "filters/neighbourhood_filters.h"
 #include "filters/motion_blur_window.h"
 #include "filters/savitzky_golay_window.h"
 #include "filters/smoothing_window.h"
@@ -77,8 +78,8 @@ TEST_F(FilterToolWindows, SmoothingControls)
     EXPECT_EQ(Form95->SpinEdit2->maximum(), 20);
     Form95->TrackBar1->setValue(3);
     EXPECT_EQ(Form95->Label1->text(), QStringLiteral("3"));
-    EXPECT_EQ(bilateralDecayForSmoothness(1), 1800);
-    EXPECT_EQ(bilateralDecayForSmoothness(10), 0);
+    EXPECT_EQ(orv::bilateralDecayForSmoothness(1), 1800);
+    EXPECT_EQ(orv::bilateralDecayForSmoothness(10), 0);
     Form95->TrackBar1->setValue(7);
 }
 
@@ -192,7 +193,7 @@ TEST_F(FilterToolWindows, SavitzkyGolayWindow)
     EXPECT_EQ(Form96->ComboBox1->placeholderText(), QStringLiteral("Select filter"));
     ASSERT_EQ(Form96->ComboBox1->count(), 3);
     EXPECT_EQ(Form96->ComboBox1->itemText(2), QStringLiteral("Smoothing [17x17]"));
-    EXPECT_EQ(savitzkyGolayCoefficients(2).size(), 17u);
+    EXPECT_EQ(orv::savitzkyGolayCoefficients(2).size(), 17u);
 
     // Nothing chosen: nothing happens, the window stays open.
     load(9, 9, [](int x, int y) { return static_cast<std::uint16_t>(x == 5 && y == 5 ? 8900 : 0); }, false);

@@ -1,0 +1,84 @@
+// Side-by-side timing shared by the benchmarks that compare an Orvantica operation with OpenCV.
+//
+// Rounds alternate our operation and every peer variant, so that both see the same load on a
+// shared machine; each benchmark reports the medians of its rounds and the ratio of our time to
+// the fastest peer variant's: "ratio" from the medians, "ratio best" from the best round of each
+// (steadier when other work shares the machine).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef ORV_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#endif
+
+namespace orv::bench {
+
+inline double secondsOf(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// A peer variant: a name for its counter and one run.
+struct PeerRun {
+    std::string name;
+    std::function<void()> run;
+};
+
+// `rounds` rounds of ours and then every peer; sets the counters "ours ms", "peer <name> ms",
+// "ratio" and "ratio best" of `state`.
+inline void compareSideBySide(benchmark::State& state, const std::function<void()>& ours,
+                              const std::vector<PeerRun>& peers, int rounds = 15)
+{
+    std::vector<double> own;
+    std::vector<std::vector<double>> times(peers.size());
+    for (int round = 0; round < rounds; ++round) {
+        own.push_back(secondsOf(ours));
+        for (std::size_t i = 0; i < peers.size(); ++i) times[i].push_back(secondsOf(peers[i].run));
+    }
+    double fastestPeer = 1e300, bestPeer = 1e300;
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        const double m = median(times[i]);
+        state.counters["peer " + peers[i].name + " ms"] = m * 1e3;
+        fastestPeer = std::min(fastestPeer, m);
+        bestPeer = std::min(bestPeer, best(times[i]));
+    }
+    state.counters["ours ms"] = median(own) * 1e3;
+    state.counters["ratio"] = median(own) / fastestPeer;
+    state.counters["ratio best"] = best(own) / bestPeer;
+}
+
+#ifdef ORV_HAVE_OPENCV
+
+// OpenCV's own thread count for a scope: its threads serve only whole-image calls; calls made
+// from OpenMP bands run single-threaded.
+class OpenCvThreads {
+public:
+    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
+    ~OpenCvThreads() { cv::setNumThreads(saved_); }
+    OpenCvThreads(const OpenCvThreads&) = delete;
+    OpenCvThreads& operator=(const OpenCvThreads&) = delete;
+
+private:
+    int saved_;
+};
+
+#endif
+
+} // namespace orv::bench

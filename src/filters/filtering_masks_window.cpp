@@ -2,12 +2,10 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -47,10 +45,7 @@ TForm42::TForm42() : Form(42, QStringLiteral("Filtering masks"), FormKind::Tool,
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     orv::setUpPinPicture(Image1, [this] { Image1Click(); });
 
-    // Centred on the screen.
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    setCentredOnDesktop(true);
 }
 
 void TForm42::FormCreate()

@@ -1,13 +1,11 @@
 #include "filters/motion_blur_window.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -37,10 +35,7 @@ TForm93::TForm93() : Form(93, QStringLiteral("Motion blur"), FormKind::Tool, QSi
     onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 
-    // Centred on the desktop.
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    setCentredOnDesktop(true);
 }
 
 void TForm93::FormCreate() { startupTick(); }

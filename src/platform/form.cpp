@@ -1,7 +1,9 @@
 #include "platform/form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 Form::Form(int number, const QString& caption, FormKind kind, QSize clientSize)
@@ -65,6 +67,12 @@ void Form::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) return;
+    if (centredOnDesktop_)
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
     orv::guarded([this] { FormShow(); });
     emit shown();
 }

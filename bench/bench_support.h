@@ -8,17 +8,38 @@
 
 #include <benchmark/benchmark.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/plane.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #endif
 
 namespace orv::bench {
+
+// A fully selected w × h plane with the storage of an image plane: `original` as made from
+// sample(x, y), and `plane`, the copy a benchmark filters.
+struct BenchImage {
+    orv::ImagePlane original;
+    orv::ImagePlane plane;
+    orv::MaskPlane selection;
+    BenchImage(int w, int h, const std::function<std::uint16_t(int x, int y)>& sample)
+        : original(w + 1, h + 1), selection(w + 1, h + 1)
+    {
+        for (int x = 1; x <= w; ++x)
+            for (int y = 1; y <= h; ++y) original[x][y] = sample(x, y);
+        selection.fill(255);
+        plane = original.clone();
+    }
+};
 
 inline double secondsOf(const std::function<void()>& f)
 {
@@ -78,6 +99,28 @@ public:
 private:
     int saved_;
 };
+
+// Samples 1..w × 1..h of a plane as OpenCV sees a column-major plane: a w × h matrix whose row x
+// holds column x of the image.
+inline cv::Mat matrixOver(orv::ImagePlane& plane, int w, int h)
+{
+    const cv::Mat whole(w + 1, h + 1, CV_16U, plane.data());
+    return whole(cv::Rect(1, 1, h, w));
+}
+
+// Row bands of `src` filtered into `dst` (already of its size and type) on all cores by OpenMP:
+// filter(srcBand, dstBand). Each band sees its neighbours beyond its edges.
+template <class Filter>
+void inRowBands(const cv::Mat& src, cv::Mat& dst, Filter filter)
+{
+    const int bands = omp_get_max_threads() * 4;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int b = 0; b < bands; ++b) {
+        const int r0 = src.rows * b / bands, r1 = src.rows * (b + 1) / bands;
+        cv::Mat out = dst.rowRange(r0, r1);
+        filter(src.rowRange(r0, r1), out);
+    }
+}
 
 #endif
 

@@ -39,25 +39,14 @@ constexpr int W = 6000, H = 4000;
 constexpr int kBilateralDecay = 1800;  // Smoothness 1
 
 // A smooth field with 2 % noise: neighbours of similar value, as in the images smoothed.
-struct Data {
-    orv::ImagePlane original{W + 1, H + 1};
-    orv::ImagePlane plane{W + 1, H + 1};
-    orv::MaskPlane selection{W + 1, H + 1};
-    Data()
-    {
+orv::bench::BenchImage& data()
+{
+    static orv::bench::BenchImage d = [] {
         std::mt19937 gen(1);
         std::uniform_real_distribution<double> noise(0.98, 1.02);
-        for (int x = 1; x <= W; ++x)
-            for (int y = 1; y <= H; ++y)
-                original[x][y] = static_cast<std::uint16_t>((20000 + 8 * x + 5 * y) * noise(gen));
-        selection.fill(255);
-        plane = original.clone();
-    }
-};
-
-Data& data()
-{
-    static Data d;
+        return orv::bench::BenchImage(
+            W, H, [&](int x, int y) { return static_cast<std::uint16_t>((20000 + 8 * x + 5 * y) * noise(gen)); });
+    }();
     return d;
 }
 
@@ -123,16 +112,18 @@ Peer& peer()
 {
     static Peer p = [] {
         Peer q;
-        const cv::Mat whole(W + 1, H + 1, CV_16U, data().original.data());
-        q.src = whole(cv::Rect(1, 1, H, W));
+        q.src = orv::bench::matrixOver(data().original, W, H);
         q.src.convertTo(q.src32, CV_32F);
         return q;
     }();
     return p;
 }
 
+// The matrix a case reads: the samples, or their float copy for the bilateral filter.
+const cv::Mat& peerSource(Case c) { return c == Bilateral ? peer().src32 : peer().src; }
+
 // One OpenCV call for the case on a block of matrix rows (image columns).
-void peerCall(Case c, const cv::Mat& src, const cv::Mat& src32, cv::Mat& dst)
+void peerCall(Case c, const cv::Mat& src, cv::Mat& dst)
 {
     const cv::Mat& k = peer().kernel;
     switch (c) {
@@ -152,7 +143,7 @@ void peerCall(Case c, const cv::Mat& src, const cv::Mat& src32, cv::Mat& dst)
         cv::blur(src, dst, cv::Size(21, 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
         break;
     case Bilateral:
-        cv::bilateralFilter(src32, dst, 11, 2000.0, 5.0, cv::BORDER_REPLICATE);
+        cv::bilateralFilter(src, dst, 11, 2000.0, 5.0, cv::BORDER_REPLICATE);
         break;
     case CaseCount:
         break;
@@ -164,13 +155,7 @@ void peerBands(Case c)
 {
     Peer& p = peer();
     p.dst.create(p.src.size(), c == Bilateral ? CV_32F : CV_16U);
-    const int bands = omp_get_max_threads() * 4;
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int b = 0; b < bands; ++b) {
-        const int r0 = p.src.rows * b / bands, r1 = p.src.rows * (b + 1) / bands;
-        cv::Mat out = p.dst.rowRange(r0, r1);
-        peerCall(c, p.src.rowRange(r0, r1), p.src32.rowRange(r0, r1), out);
-    }
+    orv::bench::inRowBands(peerSource(c), p.dst, [c](const cv::Mat& in, cv::Mat& out) { peerCall(c, in, out); });
 }
 
 void BM_Peer(benchmark::State& state)
@@ -178,9 +163,9 @@ void BM_Peer(benchmark::State& state)
     const Case c = static_cast<Case>(state.range(0));
     orv::bench::OpenCvThreads threads(cv::getNumberOfCPUs());
     Peer& p = peer();
-    peerCall(c, p.src, p.src32, p.dst);
+    peerCall(c, peerSource(c), p.dst);
     for (auto _ : state) {
-        peerCall(c, p.src, p.src32, p.dst);
+        peerCall(c, peerSource(c), p.dst);
         benchmark::ClobberMemory();
     }
     state.SetLabel(std::string(caseNames[c]) + ", whole image on OpenCV's threads");
@@ -196,7 +181,7 @@ void BM_Orvantica(benchmark::State& state)
         state.SkipWithError("an instruction set differs from the scalar loops");
         return;
     }
-    Data& d = data();
+    orv::bench::BenchImage& d = data();
     const auto isa = orv::convolution_detail::bestIsa();
     // The bilateral filter starts from the same image every run (its cost depends a little on how
     // similar neighbours are); the copy is timed with it.

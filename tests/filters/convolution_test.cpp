@@ -27,21 +27,9 @@ using orv::test::makeMask;
 using orv::test::makePlane;
 using orv::test::mixedSelection;
 using orv::test::randomPlane;
+using orv::test::samePlanes;
 
 namespace {
-
-bool samePlanes(const ImagePlane& a, const ImagePlane& b, int w, int h, std::string& where)
-{
-    for (int x = 0; x <= w; ++x)
-        for (int y = 0; y <= h; ++y)
-            if (a[x][y] != b[x][y]) {
-                std::ostringstream text;
-                text << "(" << x << ", " << y << "): " << a[x][y] << " vs " << b[x][y];
-                where = text.str();
-                return false;
-            }
-    return true;
-}
 
 std::vector<double> ones(int r) { return std::vector<double>(static_cast<std::size_t>((2 * r + 1) * (2 * r + 1)), 1.0); }
 

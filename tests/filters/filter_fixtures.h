@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "core/plane.h"
 #include "support/editor_test.h"
@@ -30,6 +32,21 @@ inline MaskPlane mixedSelection(int w, int h, unsigned seed)
             if (kind == 2) m[x][y] = partial[gen() % 6];
         }
     return m;
+}
+
+// True when entries 0..w × 0..h of the two planes agree; else `where` names the first
+// difference.
+inline bool samePlanes(const ImagePlane& a, const ImagePlane& b, int w, int h, std::string& where)
+{
+    for (int x = 0; x <= w; ++x)
+        for (int y = 0; y <= h; ++y)
+            if (a[x][y] != b[x][y]) {
+                std::ostringstream text;
+                text << "(" << x << ", " << y << "): " << a[x][y] << " vs " << b[x][y];
+                where = text.str();
+                return false;
+            }
+    return true;
 }
 
 } // namespace orv::test

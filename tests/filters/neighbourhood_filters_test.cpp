@@ -24,6 +24,7 @@ using orv::test::makeMask;
 using orv::test::makePlane;
 using orv::test::mixedSelection;
 using orv::test::randomPlane;
+using orv::test::samePlanes;
 
 namespace {
 
@@ -50,19 +51,6 @@ MaskPlane partialSelection(int w, int h)
     for (int x = 1; x <= w; ++x)
         for (int y = 1; y <= h; ++y) m[x][y] = weights[(3 * x + 5 * y) % 9];
     return m;
-}
-
-bool samePlanes(const ImagePlane& a, const ImagePlane& b, int w, int h, std::string& where)
-{
-    for (int x = 0; x <= w; ++x)
-        for (int y = 0; y <= h; ++y)
-            if (a[x][y] != b[x][y]) {
-                std::ostringstream text;
-                text << "(" << x << ", " << y << "): " << a[x][y] << " vs " << b[x][y];
-                where = text.str();
-                return false;
-            }
-    return true;
 }
 
 // The cases of one run of neighbourhood_check.py: their planes and one line each in cases.txt.

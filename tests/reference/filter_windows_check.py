@@ -17,12 +17,11 @@ import os
 import sys
 
 import numpy as np
-from scipy import ndimage, signal
+from scipy import signal
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import neighbourhood_check as models  # noqa: E402
+import neighbourhood_check as models
+from filter_models import L, blend, convolved, differs, star
 
-L = np.longdouble
 ROOT2 = np.float64(np.sqrt(L(2)))
 
 MASKS = {
@@ -53,26 +52,9 @@ STAR_SUMS = {5: 89, 11: 1449, 17: 1163}
 SAVGOL_SCALE = {5: 35, 11: 429, 17: 323}
 
 
-def convolve(a, kernel, offset, gain):
-    total = L(0)
-    for c in kernel.ravel():
-        total += L(c)
-    n = np.float64(1.0) if total == 0 else np.float64(L(1) / total)
-    s = ndimage.correlate(a.astype(np.float64), kernel, mode="nearest")
-    v = s * n
-    v = v * np.float64(gain)
-    v = v + np.float64(offset)
-    v = np.minimum(np.where(v >= 0, v, 0.0), 65535.0)
-    return np.rint(v).astype(np.uint16)
-
-
-def star(coefficients):
-    h = len(coefficients) // 2
-    k = np.zeros((2 * h + 1, 2 * h + 1))
-    for i in range(-h, h + 1):
-        for dx, dy in ((i, 0), (0, i), (i, i), (-i, i)):
-            k[dy + h, dx + h] = coefficients[h + i]
-    return k
+def masked(a, kernel, offset, gain):
+    """The convolution of a fully selected plane, clamped and rounded."""
+    return blend(np.full(a.shape, 255, dtype=np.uint8), convolved(a, kernel, offset, gain), a)
 
 
 def row(i, a):
@@ -80,7 +62,7 @@ def row(i, a):
     if i in MASKS:
         coefficients, offset, gain = MASKS[i]
         size = int(round(len(coefficients) ** 0.5))
-        return convolve(a, np.array(coefficients, dtype=np.float64).reshape(size, size), offset, gain)
+        return masked(a, np.array(coefficients, dtype=np.float64).reshape(size, size), offset, gain)
     kind = {21: "median", 22: "dilation", 23: "erosion"}.get(i)
     if kind:
         return models.rank(kind, a, full)[0]
@@ -91,7 +73,7 @@ def savgol(points, a):
     coefficients = np.rint(signal.savgol_coeffs(points, 2) * SAVGOL_SCALE[points])
     kernel = star(coefficients)
     assert kernel.sum() == STAR_SUMS[points], kernel.sum()
-    return convolve(a, kernel, 0, 1)
+    return masked(a, kernel, 0, 1)
 
 
 def main(folder):
@@ -108,12 +90,7 @@ def main(folder):
             want = row(number, a) if kind == "mask" else savgol(number, a)
             got = np.fromfile(os.path.join(folder, output), dtype="<u2").reshape(height, width)
             cases += 1
-            bad = np.argwhere(got != want)
-            if len(bad):
-                failures += 1
-                y, x = bad[0]
-                print(f"{kind} {number}: {len(bad)} samples differ, first at x={x + 1} y={y + 1}: "
-                      f"got {got[y, x]}, expected {want[y, x]}")
+            failures += differs(f"{kind} {number}", got, want)
     print(f"{cases} outputs checked, {failures} differ")
     sys.exit(1 if failures or cases == 0 else 0)
 

@@ -28,21 +28,11 @@ import sys
 import numpy as np
 from scipy import ndimage
 
-L = np.longdouble
-assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
+from filter_models import L, blend, clamped, differs, normalisation
 
 
 def read(folder, name, width, height, dtype):
     return np.fromfile(os.path.join(folder, name), dtype=dtype).reshape(height, width)
-
-
-def blend(m, v, old):
-    """rint(m/255 * v + (255 - m)/255 * old) in extended precision, v clamped to 0..65535."""
-    v = np.asarray(v)
-    v = np.where(v >= 0, v, 0).astype(L)  # NaN becomes 0
-    v = np.minimum(v, L(65535))
-    m = m.astype(L)
-    return np.rint(m / L(255) * v + (L(255) - m) / L(255) * old.astype(L)).astype(np.uint16)
 
 
 def shifted(padded, r, dx, dy, width, height):
@@ -137,18 +127,14 @@ def artistic(a, sel):
         for dx in range(-10, 11):
             q = dx * dx + dy * dy
             kernel[dy + 10, dx + 10] = 2.0 if q == 0 or q > 100 else np.float64(L(1) / np.sqrt(L(q)))
-    total = L(0)
-    for c in kernel.ravel():
-        total += L(c)
-    n = np.float64(L(1) / total)
+    n = normalisation(kernel)
     height, width = a.shape
     padded = np.pad(a, 10, mode="edge").astype(np.float64)
     s = np.zeros(a.shape)
     for dx in range(-10, 11):
         for dy in range(-10, 11):
             s = s + kernel[dy + 10, dx + 10] * shifted(padded, 10, dx, dy, width, height)
-    v = s * n
-    v = np.minimum(np.where(v >= 0, v, 0), 65535.0).astype(L)
+    v = clamped(s * n).astype(L)
     halfway = L("0.5") * v + L("0.5") * a.astype(L)
     return [blend(sel, halfway, a)]
 
@@ -218,13 +204,7 @@ def main(folder):
                 continue
             for name, want in zip(outputs, expected):
                 cases += 1
-                got = read(folder, name, width, height, "<u2")
-                bad = np.argwhere((got != want) & compared)
-                if len(bad):
-                    failures += 1
-                    y, x = bad[0]
-                    print(f"{name}: {len(bad)} samples differ, first at x={x + 1} y={y + 1}: "
-                          f"got {got[y, x]}, expected {want[y, x]}")
+                failures += differs(name, read(folder, name, width, height, "<u2"), want, compared)
 
     print(f"{cases} outputs checked, {failures} differ")
     sys.exit(1 if failures or cases == 0 else 0)

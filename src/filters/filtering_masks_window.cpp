@@ -241,7 +241,7 @@ struct BuiltInFilter {
 
 // The filters of the list by position; the first 21 are the convolution masks, the only ones
 // offered in colour mode. Mask rows run from the row below the pixel to the row above it.
-constexpr int kColourFilterCount = 21;
+constexpr int kColourFilterCount = lastColourFilterEntry - firstFilterEntry + 1;
 
 const std::vector<BuiltInFilter>& builtInFilters()
 {

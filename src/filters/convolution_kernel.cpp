@@ -59,6 +59,9 @@ PreparedMask prepareMask(std::span<const double> mask, int radius, double offset
         pm.exactInteger = true;
         pm.intScale = std::ldexp(1.0, -e);
         for (double c : pm.weight) pm.intWeight.push_back(static_cast<std::int32_t>(std::ldexp(c, e)));
+        if (!pm.intWeight.empty() && std::all_of(pm.intWeight.begin(), pm.intWeight.end(),
+                                                 [&](std::int32_t w) { return w == pm.intWeight[0]; }))
+            pm.commonWeight = pm.intWeight[0];
         break;
     }
     return pm;
@@ -158,9 +161,15 @@ void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int co
             continue;
         }
         v8i a[4] = {};
-        for (std::size_t t = 0; t < nt; ++t)
-            for (int k = 0; k < 4; ++k)
-                a[k] += pm.intWeight[t] * __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+        if (pm.commonWeight != 0) {
+            for (std::size_t t = 0; t < nt; ++t)
+                for (int k = 0; k < 4; ++k) a[k] += __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+            for (int k = 0; k < 4; ++k) a[k] *= pm.commonWeight;
+        } else {
+            for (std::size_t t = 0; t < nt; ++t)
+                for (int k = 0; k < 4; ++k)
+                    a[k] += pm.intWeight[t] * __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+        }
         for (int k = 0; k < 4; ++k)
             finish8(pm, __builtin_convertvector(a[k], v8d) * pm.intScale, old + i + 8 * k, sel + i + 8 * k,
                     out + i + 8 * k);
@@ -240,13 +249,28 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const std::uint16_t* const* taps, 
             continue;
         }
         __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
-        for (std::size_t t = 0; t < nt; ++t) {
-            const std::uint16_t* p = taps[t] + i;
-            const __m256i c = _mm256_set1_epi32(pm.intWeight[t]);
-            a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(c, load8Avx2(p)));
-            a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(c, load8Avx2(p + 8)));
-            a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(c, load8Avx2(p + 16)));
-            a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(c, load8Avx2(p + 24)));
+        if (pm.commonWeight != 0) {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                a0 = _mm256_add_epi32(a0, load8Avx2(p));
+                a1 = _mm256_add_epi32(a1, load8Avx2(p + 8));
+                a2 = _mm256_add_epi32(a2, load8Avx2(p + 16));
+                a3 = _mm256_add_epi32(a3, load8Avx2(p + 24));
+            }
+            const __m256i c = _mm256_set1_epi32(pm.commonWeight);
+            a0 = _mm256_mullo_epi32(a0, c);
+            a1 = _mm256_mullo_epi32(a1, c);
+            a2 = _mm256_mullo_epi32(a2, c);
+            a3 = _mm256_mullo_epi32(a3, c);
+        } else {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                const __m256i c = _mm256_set1_epi32(pm.intWeight[t]);
+                a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(c, load8Avx2(p)));
+                a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(c, load8Avx2(p + 8)));
+                a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(c, load8Avx2(p + 16)));
+                a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(c, load8Avx2(p + 24)));
+            }
         }
         const __m256i a[4] = {a0, a1, a2, a3};
         for (int k = 0; k < 4; ++k)
@@ -338,11 +362,22 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* ta
             continue;
         }
         __m512i a0 = _mm512_setzero_si512(), a1 = a0;
-        for (std::size_t t = 0; t < nt; ++t) {
-            const std::uint16_t* p = taps[t] + i;
-            const __m512i c = _mm512_set1_epi32(pm.intWeight[t]);
-            a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(c, load16Avx512(p)));
-            a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, load16Avx512(p + 16)));
+        if (pm.commonWeight != 0) {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                a0 = _mm512_add_epi32(a0, load16Avx512(p));
+                a1 = _mm512_add_epi32(a1, load16Avx512(p + 16));
+            }
+            const __m512i c = _mm512_set1_epi32(pm.commonWeight);
+            a0 = _mm512_mullo_epi32(a0, c);
+            a1 = _mm512_mullo_epi32(a1, c);
+        } else {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                const __m512i c = _mm512_set1_epi32(pm.intWeight[t]);
+                a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(c, load16Avx512(p)));
+                a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, load16Avx512(p + 16)));
+            }
         }
         fin.store(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a0)), scale),
                   _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a0, 1)), scale), old + i, sel + i, out + i);

@@ -8,7 +8,8 @@
 // own taps in the same order as the scalar loop with separate multiplies and adds (never fused),
 // so the results are identical. When every coefficient times a power of two is a small integer,
 // the sums are accumulated in 32-bit integers: every partial sum of the double loop is then
-// exact, and the integer sum scaled by the power of two equals it bit for bit. The loops exist
+// exact, and the integer sum scaled by the power of two equals it bit for bit; when every tap has
+// the same weight the samples are summed first and multiplied once. The loops exist
 // for AVX-512, AVX2 and any x86-64, chosen at run time; the vector conversion to an integer
 // rounds halves to even in the default rounding mode, as llrintl does.
 #pragma once
@@ -43,6 +44,8 @@ struct PreparedMask {
     // weight × 2^e as integers, when every partial sum fits 32 bits (exactInteger).
     std::vector<std::int32_t> intWeight;
     bool exactInteger = false;
+    // The integer weight every tap shares (the sum is taken first and multiplied once), or 0.
+    std::int32_t commonWeight = 0;
     double intScale = 1.0;  // 2^−e
     double n = 1.0;
     double gain = 1.0;

@@ -15,9 +15,17 @@ namespace {
 // ABI would depend on the instruction set.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// True when the `count` weights from sel on all equal m; compared eight at a time.
 bool allWeights(const std::uint8_t* sel, int count, std::uint8_t m)
 {
-    for (int i = 0; i < count; ++i)
+    const std::uint64_t pattern = 0x0101010101010101ull * m;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, sel + i, sizeof w);
+        if (w != pattern) return false;
+    }
+    for (; i < count; ++i)
         if (sel[i] != m) return false;
     return true;
 }

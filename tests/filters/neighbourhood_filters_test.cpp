@@ -305,7 +305,7 @@ TEST(NeighbourhoodFilters, FastPathsAgree)
     } sizes[] = {{1, 1}, {1, 40}, {40, 1}, {37, 29}, {131, 70}};
     // Threads with tiny phases only on the largest plane: many short parallel regions are slow
     // on a busy machine.
-    const convolution_detail::Tuning serialPhases{3000, 3, 1, false, 0}, threadedPhases{20000, 3, 1, true, 0};
+    const convolution_detail::Tuning serialPhases{3000, 3, 1, false, 0}, threadedPhases{200000, 3, 1, true, 0};
     for (const auto& sz : sizes) {
         std::vector<convolution_detail::Tuning> tunings = {{}, serialPhases};
         if (sz.w * sz.h > 5000) tunings.push_back(threadedPhases);

@@ -273,9 +273,10 @@ TEST_F(FilteringMasks, BuiltInFiltersOnConstantAndSlopedPlanes)
         Form11->LayerPlane = makePlane(W, H, [&](int, int y) { return static_cast<std::uint16_t>(c.slope ? 1000 * y : 20000); });
         applyListItem(c.row);
         EXPECT_EQ(Form11->LayerPlane[5][3], c.expectedCentre) << "row " << c.row;
-        if (!c.slope)
+        if (!c.slope) {
             for (int x = 1; x <= W; ++x)
                 for (int y = 1; y <= H; ++y) ASSERT_EQ(Form11->LayerPlane[x][y], c.expectedCentre) << "row " << c.row;
+        }
     }
 }
 

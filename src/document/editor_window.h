@@ -489,7 +489,6 @@ private:
     // Document and channel modes.
     void buildChannelControls();
     void setModeControls(bool colourMode);
-    void refillFilterList(int lastEntry);
     void showChannel(int channel);
     bool planesComplete() const;
 

@@ -109,30 +109,79 @@ void addNoiseWith(const Planes& planes, const MaskPlane& mask, int w, int h, con
 
 // ---- Diffusion -------------------------------------------------------------------------------------
 
+// The swaps run row by row, each between nearby rows, so they are made on a band of rows copied
+// out of the column-major planes into rows (and copied back after the band): the rows a band's
+// pixels may reach, with their state from the bands before.
+constexpr int kDiffuseBand = 128;
+constexpr int kCopyColumns = 16;
+
+// Rows y0..y1 of columns 1..w of `plane` as rows: sample (x, y0 + r) at rows[r·w + x − 1]. The
+// copies go through blocks of columns row by row, so that reads and writes both move in runs.
+template <class T>
+void copyToRows(const Plane<T>& plane, int w, int y0, int y1, T* rows)
+{
+    for (int x0 = 1; x0 <= w; x0 += kCopyColumns) {
+        const int x1 = std::min(w, x0 + kCopyColumns - 1);
+        for (int y = y0; y <= y1; ++y) {
+            T* row = rows + static_cast<std::size_t>(y - y0) * w;
+            for (int x = x0; x <= x1; ++x) row[x - 1] = plane[x][y];
+        }
+    }
+}
+
+template <class T>
+void copyFromRows(Plane<T>& plane, int w, int y0, int y1, const T* rows)
+{
+    for (int x0 = 1; x0 <= w; x0 += kCopyColumns) {
+        const int x1 = std::min(w, x0 + kCopyColumns - 1);
+        for (int y = y0; y <= y1; ++y) {
+            const T* row = rows + static_cast<std::size_t>(y - y0) * w;
+            for (int x = x0; x <= x1; ++x) plane[x][y] = row[x - 1];
+        }
+    }
+}
+
 template <class R>
 void diffuseWith(const Planes& planes, const MaskPlane& mask, int w, int h, std::int32_t a, std::int32_t b, R& random,
                  Progress& progress)
 {
-    for (int y = b + 1; y <= h - b - 1; ++y) {
-        for (int x = a + 1; x <= w - a - 1; ++x) {
-            const int px = x - a + random(2 * a);
-            const int py = y - b + random(2 * b);
-            const std::uint8_t m = mask[x][y];
-            if (m == 0) continue;
-            for (ImagePlane* plane : planes) {
-                std::uint16_t& here = (*plane)[x][y];
-                std::uint16_t& there = (*plane)[px][py];
-                const std::uint16_t f = here, g = there;
-                if (m == 255) {
-                    here = g;
-                    there = f;
-                } else {
-                    here = static_cast<std::uint16_t>(blendFrac(m, g, f));
-                    there = static_cast<std::uint16_t>(blendFrac(m, f, g));
+    const int first = b + 1, last = h - b - 1;
+    if (first <= last) {
+        const int reach = std::min(kDiffuseBand + 2 * b, h);
+        std::array<std::vector<std::uint16_t>, 3> rows;
+        for (auto& r : rows) r.resize(static_cast<std::size_t>(reach) * static_cast<std::size_t>(w));
+        std::vector<std::uint8_t> weights(static_cast<std::size_t>(kDiffuseBand) * static_cast<std::size_t>(w));
+        for (int y0 = first; y0 <= last; y0 += kDiffuseBand) {
+            const int y1 = std::min(last, y0 + kDiffuseBand - 1);
+            // Partners lie in rows y − b .. y + b − 1.
+            const int top = y0 - b, bottom = std::min(h, y1 + b);
+            for (int c = 0; c < 3; ++c) copyToRows(*planes[c], w, top, bottom, rows[c].data());
+            copyToRows(mask, w, y0, y1, weights.data());
+            for (int y = y0; y <= y1; ++y) {
+                const std::uint8_t* weight = weights.data() + static_cast<std::size_t>(y - y0) * w;
+                const std::size_t row = static_cast<std::size_t>(y - top) * w;
+                for (int x = a + 1; x <= w - a - 1; ++x) {
+                    const int px = x - a + random(2 * a);
+                    const int py = y - b + random(2 * b);
+                    const std::uint8_t m = weight[x - 1];
+                    if (m == 0) continue;
+                    const std::size_t here = row + static_cast<std::size_t>(x - 1);
+                    const std::size_t there = static_cast<std::size_t>(py - top) * w + static_cast<std::size_t>(px - 1);
+                    for (auto& r : rows) {
+                        const std::uint16_t f = r[here], g = r[there];
+                        if (m == 255) {
+                            r[here] = g;
+                            r[there] = f;
+                        } else {
+                            r[here] = static_cast<std::uint16_t>(blendFrac(m, g, f));
+                            r[there] = static_cast<std::uint16_t>(blendFrac(m, f, g));
+                        }
+                    }
                 }
             }
+            for (int c = 0; c < 3; ++c) copyFromRows(*planes[c], w, top, bottom, rows[c].data());
+            for (int y = y0; y <= y1; ++y) progress.setFraction(y, h - b - 2);
         }
-        progress.setFraction(y, h - b - 2);
     }
     progress.reset();
 }

@@ -101,34 +101,43 @@ void expectNoiseReplays(const ColourImage& before, ColourImage& after, const Mas
 
 TEST(AddNoise, DrawsAndResultsFollowTheDefinition)
 {
-    constexpr int w = 7, h = 5;  // rows of 7: runs of 3 continue across row ends
-    const ColourImage before = testImage(w, h);
-    MaskPlane full = makeMask(w, h);
-    MaskPlane mixed = makeMask(w, h);
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y) mixed[x][y] = static_cast<std::uint8_t>(std::array{0, 128, 255, 255, 3}[(x + 2 * y) % 5]);
     int clampedLow = 0, clampedHigh = 0;
     std::uint32_t seed = 1;
-    for (const NoiseKind kind : {NoiseKind::Grayscale, NoiseKind::Color})
-        for (const int size : {1, 3})
-            for (const int probability : {100, 50})
-                for (const MaskPlane* mask : {&full, &mixed}) {
-                    SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " S " << size << " p " << probability
-                                                    << (mask == &full ? " full" : " mixed"));
-                    const NoiseParams params{kind, 400, size, probability};
-                    ColourImage after = before.copy();
-                    RecordingRandom random(seed++);
-                    RecordingProgress progress;
-                    ASSERT_TRUE(addNoise(after.red, after.green, after.blue, *mask, w, h, params, random, progress));
-                    expectNoiseReplays(before, after, *mask, w, h, params, random.draws);
-                    // Progress per row, then back to 0.
-                    EXPECT_EQ(progress.values, (std::vector<int>{20, 40, 60, 80, 100, 0}));
-                    for (int x = 1; x <= w; ++x)
-                        for (int y = 1; y <= h; ++y) {
-                            clampedLow += after.red[x][y] == 0;
-                            clampedHigh += after.red[x][y] == 65535;
-                        }
-                }
+    // Rows of 7: runs of 3 continue across row ends. 3 × 150: the draws are made for bands of rows.
+    for (const auto [w, h] : {std::array{7, 5}, std::array{3, 150}}) {
+        const ColourImage before = testImage(w, h);
+        MaskPlane full = makeMask(w, h);
+        MaskPlane mixed = makeMask(w, h);
+        for (int x = 1; x <= w; ++x)
+            for (int y = 1; y <= h; ++y)
+                mixed[x][y] = static_cast<std::uint8_t>(std::array{0, 128, 255, 255, 3}[(x + 2 * y) % 5]);
+        // Progress per row, then back to 0.
+        std::vector<int> rows;
+        for (int y = 1; y <= h; ++y) {
+            const int p = static_cast<int>(roundHalfEven(100.0L * y / h));
+            if (rows.empty() || rows.back() != p) rows.push_back(p);
+        }
+        rows.push_back(0);
+        for (const NoiseKind kind : {NoiseKind::Grayscale, NoiseKind::Color})
+            for (const int size : {1, 3})
+                for (const int probability : {100, 50})
+                    for (const MaskPlane* mask : {&full, &mixed}) {
+                        SCOPED_TRACE(testing::Message() << w << " x " << h << " kind " << int(kind) << " S " << size
+                                                        << " p " << probability << (mask == &full ? " full" : " mixed"));
+                        const NoiseParams params{kind, 400, size, probability};
+                        ColourImage after = before.copy();
+                        RecordingRandom random(seed++);
+                        RecordingProgress progress;
+                        ASSERT_TRUE(addNoise(after.red, after.green, after.blue, *mask, w, h, params, random, progress));
+                        expectNoiseReplays(before, after, *mask, w, h, params, random.draws);
+                        EXPECT_EQ(progress.values, rows);
+                        for (int x = 1; x <= w; ++x)
+                            for (int y = 1; y <= h; ++y) {
+                                clampedLow += after.red[x][y] == 0;
+                                clampedHigh += after.red[x][y] == 65535;
+                            }
+                    }
+    }
     // The fixture reaches both ends of the range, so the clamps were exercised.
     EXPECT_GT(clampedLow, 0);
     EXPECT_GT(clampedHigh, 0);
@@ -265,17 +274,18 @@ TEST(Diffuse, MatchesTheModelFedTheSameDraws)
     QFile index(folder + QStringLiteral("/cases.txt"));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Text));
     QTextStream cases(&index);
-    constexpr int w = 37, h = 23;
-    const ColourImage before = testImage(w, h);
-    MaskPlane mask = makeMask(w, h);
-    std::mt19937 gen(76);
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y) {
-            const std::uint32_t r = gen() % 4;
-            mask[x][y] = static_cast<std::uint8_t>(r == 0 ? 0 : r == 1 ? 255 : gen() % 256);
-        }
+    // Images taller than a band of rows, with partners reaching across band edges.
     int n = 0;
-    for (const auto [a, b] : {std::array{2, 3}, std::array{4, 0}, std::array{0, 2}, std::array{7, 7}}) {
+    for (const auto [w, h, a, b] : {std::array{37, 23, 2, 3}, std::array{37, 23, 4, 0}, std::array{37, 23, 0, 2},
+                                    std::array{37, 23, 7, 7}, std::array{9, 300, 1, 7}, std::array{6, 277, 0, 30}}) {
+        const ColourImage before = testImage(w, h);
+        MaskPlane mask = makeMask(w, h);
+        std::mt19937 gen(static_cast<std::uint32_t>(76 + n));
+        for (int x = 1; x <= w; ++x)
+            for (int y = 1; y <= h; ++y) {
+                const std::uint32_t r = gen() % 4;
+                mask[x][y] = static_cast<std::uint8_t>(r == 0 ? 0 : r == 1 ? 255 : gen() % 256);
+            }
         ColourImage after = before.copy();
         RecordingRandom random(static_cast<std::uint32_t>(1000 + n));
         NullProgress none;

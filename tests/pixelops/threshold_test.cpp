@@ -214,6 +214,21 @@ TEST(Threshold, MatchesTheNumpyModel)
             }
     }
 
+    // A tall image: tiles are handled in chunks of about a thousand rows.
+    {
+        constexpr int w = 7, h = 1100;
+        std::mt19937 gen(1100);
+        const ColourImage image(w, h, [&](int x, int y) {
+            return grey(std::clamp(20 * y + 3000 * (x % 3) + static_cast<int>(gen() % 6001) - 3000, 0, 65535));
+        });
+        for (const int size : {3, 40}) {
+            ColourImage out = image.copy();
+            ASSERT_TRUE(applyLocalThreshold(out.red, out.green, out.blue, w, h, ThresholdMethod::KSW, size, none));
+            const QString in = cases.planes(image, "local_in");
+            cases.line(QStringLiteral("local %1 %2 %3 %4 0 %5").arg(w).arg(h).arg(in).arg(size).arg(cases.planes(out, "local_out")));
+        }
+    }
+
     // The search on 10,000 tile histograms: tiles of random images, equal counts (exact ties),
     // mirrored counts, one and two levels, and large counts (no tables).
     {

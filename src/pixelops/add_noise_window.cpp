@@ -70,11 +70,9 @@ orv::NoiseParams TForm70::gatherNoiseParams() const
 void TForm70::Button1Click()
 {
     Hide();
-    if (!colourPlanesOrMessage()) return;
-    TForm11& e = *Form11;
-    orv::FastRandom clock = orv::FastRandom::fromClock();
-    auto gauge = e.toneGauge();
-    orv::addNoise(e.RedPlane, e.GreenPlane, e.BluePlane, e.SelectionMask, e.ChannelSize[1].width,
-                  e.ChannelSize[1].height, gatherNoiseParams(), random ? *random : clock, gauge);
-    e.drawimage();
+    const orv::NoiseParams params = gatherNoiseParams();
+    applyRandomEffect(random, [&](TForm11& e, orv::Random& source, orv::Progress& progress) {
+        orv::addNoise(e.RedPlane, e.GreenPlane, e.BluePlane, e.SelectionMask, e.ChannelSize[1].width,
+                      e.ChannelSize[1].height, params, source, progress);
+    });
 }

@@ -10,3 +10,13 @@ bool colourPlanesOrMessage()
                     orv::MsgIcon::Error, orv::MsgOk);
     return false;
 }
+
+void applyRandomEffect(orv::Random* random,
+                       const std::function<void(TForm11& editor, orv::Random& source, orv::Progress& progress)>& effect)
+{
+    if (!colourPlanesOrMessage()) return;
+    orv::FastRandom clock = orv::FastRandom::fromClock();
+    auto gauge = Form11->toneGauge();
+    effect(*Form11, random ? *random : clock, gauge);
+    Form11->drawimage();
+}

@@ -51,11 +51,9 @@ void TForm76::TrackBar2Change() { strengthYLabel->setText(QString::number(TrackB
 void TForm76::Button1Click()
 {
     Hide();
-    if (!colourPlanesOrMessage()) return;
-    TForm11& e = *Form11;
-    orv::FastRandom clock = orv::FastRandom::fromClock();
-    auto gauge = e.toneGauge();
-    orv::diffuse(e.RedPlane, e.GreenPlane, e.BluePlane, e.SelectionMask, e.ChannelSize[1].width,
-                 e.ChannelSize[1].height, TrackBar1->value(), TrackBar2->value(), random ? *random : clock, gauge);
-    e.drawimage();
+    const int a = TrackBar1->value(), b = TrackBar2->value();
+    applyRandomEffect(random, [&](TForm11& e, orv::Random& source, orv::Progress& progress) {
+        orv::diffuse(e.RedPlane, e.GreenPlane, e.BluePlane, e.SelectionMask, e.ChannelSize[1].width,
+                     e.ChannelSize[1].height, a, b, source, progress);
+    });
 }

@@ -430,7 +430,6 @@ namespace {
 // luminance runs are long enough for vector steps.
 constexpr int kChunkRows = 1024;
 
-
 // Per thread: the weighted sums and bins of a chunk (one run per column), the limits of its rows,
 // and the flags of one column run.
 struct TileScratch {

@@ -52,33 +52,24 @@ struct ColourImage {
 
 Rgb grey(int v) { return {static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(v)}; }
 
-// A pixel with 299R + 587G + 114B = n exactly, near grey.
-Rgb withSum1000(std::int64_t n)
+// A pixel near grey whose weighted sum wr·R + wg·G + wb·B is exactly n.
+Rgb withWeightedSum(std::int64_t n, std::int64_t wr, std::int64_t wg, std::int64_t wb)
 {
-    const std::int64_t v = n / 1000;
+    const std::int64_t v = n / (wr + wg + wb);
     for (std::int64_t r = std::max<std::int64_t>(0, v - 300); r <= std::min<std::int64_t>(65535, v + 300); ++r)
         for (std::int64_t g = std::max<std::int64_t>(0, v - 300); g <= std::min<std::int64_t>(65535, v + 300); ++g) {
-            const std::int64_t rest = n - 299 * r - 587 * g;
-            if (rest >= 0 && rest % 114 == 0 && rest / 114 <= 65535)
-                return {static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(rest / 114)};
+            const std::int64_t rest = n - wr * r - wg * g;
+            if (rest >= 0 && rest % wb == 0 && rest / wb <= 65535)
+                return {static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(rest / wb)};
         }
     ADD_FAILURE() << "no pixel with weighted sum " << n;
     return {};
 }
 
-// A pixel with 30R + 59G + 11B = n exactly, near grey.
-Rgb withSum100(std::int64_t n)
-{
-    const std::int64_t v = n / 100;
-    for (std::int64_t r = std::max<std::int64_t>(0, v - 100); r <= std::min<std::int64_t>(65535, v + 100); ++r)
-        for (std::int64_t g = std::max<std::int64_t>(0, v - 100); g <= std::min<std::int64_t>(65535, v + 100); ++g) {
-            const std::int64_t rest = n - 30 * r - 59 * g;
-            if (rest >= 0 && rest % 11 == 0 && rest / 11 <= 65535)
-                return {static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(rest / 11)};
-        }
-    ADD_FAILURE() << "no pixel with weighted sum " << n;
-    return {};
-}
+// 299R + 587G + 114B = n (the estimate's and the local threshold's luminance × 1000).
+Rgb withSum1000(std::int64_t n) { return withWeightedSum(n, 299, 587, 114); }
+// 30R + 59G + 11B = n (the fixed threshold's luminance × 100).
+Rgb withSum100(std::int64_t n) { return withWeightedSum(n, 30, 59, 11); }
 
 // Writes the cases of one run of threshold_check.py and runs it.
 class ReferenceCases {

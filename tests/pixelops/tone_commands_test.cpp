@@ -41,16 +41,8 @@ protected:
     // A w × h colour image in colour mode, fully selected; the layer shows the red plane.
     void loadColour(int w, int h, std::uint16_t red, std::uint16_t green, std::uint16_t blue)
     {
-        TForm11& e = *Form11;
-        e.ImageWidth = w;
-        e.ImageHeight = h;
-        e.RedPlane = makePlane(w, h, [=](int, int) { return red; });
-        e.GreenPlane = makePlane(w, h, [=](int, int) { return green; });
-        e.BluePlane = makePlane(w, h, [=](int, int) { return blue; });
-        for (int i = 1; i <= 3; ++i) e.ChannelSize[static_cast<std::size_t>(i)] = TPlaneSize{w, h};
-        e.RedLoaded = e.GreenLoaded = e.BlueLoaded = true;
-        e.SelectionMask = makeMask(w, h);
-        e.ActiveChannel = "rgb";
+        const std::uint16_t samples[] = {red, green, blue};
+        test::loadColourImage(w, h, [&](int c, int, int) { return samples[c]; });
     }
     // A w × h single plane in layer mode, fully selected.
     void loadLayer(int w, int h, std::uint16_t value)

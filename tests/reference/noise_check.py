@@ -18,11 +18,8 @@ import sys
 
 import numpy as np
 
+from case_runner import read, run
 from filter_models import L
-
-
-def read(folder, name, width, height, dtype=np.uint16):
-    return np.fromfile(os.path.join(folder, name), dtype=dtype).reshape(height, width)
 
 
 def mix(m, a, b):
@@ -70,23 +67,6 @@ def check_diffuse(folder, p):
     return None
 
 
-def main(folder):
-    failures = []
-    checked = 0
-    with open(os.path.join(folder, "cases.txt")) as f:
-        for line in f:
-            p = line.split()
-            if not p:
-                continue
-            failure = check_diffuse(folder, p[1:]) if p[0] == "diffuse" else "unknown case " + p[0]
-            checked += 1
-            if failure:
-                failures.append(failure)
-    for failure in failures:
-        print(failure)
-    print("%d cases, %d failed" % (checked, len(failures)))
-    return 1 if failures or checked == 0 else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    folder = sys.argv[1]
+    sys.exit(run(folder, {"diffuse": lambda fields: check_diffuse(folder, fields)}))

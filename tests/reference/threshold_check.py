@@ -29,14 +29,11 @@ import sys
 
 import numpy as np
 
+from case_runner import read, run
 from filter_models import L, blend
 
 W299, W587, W114 = L("0.299"), L("0.587"), L("0.114")
 W30, W59, W11 = L("0.3"), L("0.59"), L("0.11")
-
-
-def read(folder, name, width, height, dtype=np.uint16):
-    return np.fromfile(os.path.join(folder, name), dtype=dtype).reshape(height, width)
 
 
 def planes(folder, names, width, height):
@@ -135,36 +132,17 @@ def check_histograms(folder, name, count):
     return None
 
 
-def main(folder):
-    failures = []
-    checked = 0
-    with open(os.path.join(folder, "cases.txt")) as f:
-        for line in f:
-            p = line.split()
-            if not p:
-                continue
-            kind = p[0]
-            if kind == "histograms":
-                failure = check_histograms(folder, p[1], int(p[2]))
-            else:
-                w, h = int(p[1]), int(p[2])
-                names = p[3:6]
-                if kind == "estimate":
-                    failure = check_estimate(folder, w, h, names, [int(p[6]), int(p[7])])
-                elif kind == "fixed":
-                    failure = check_fixed(folder, w, h, names, p[6], int(p[7]), p[8:11])
-                elif kind == "local":
-                    failure = check_local(folder, w, h, names, int(p[6]), int(p[7]), p[8:11])
-                else:
-                    failure = "unknown case " + kind
-            checked += 1
-            if failure:
-                failures.append(failure)
-    for failure in failures:
-        print(failure)
-    print("%d cases, %d failed" % (checked, len(failures)))
-    return 1 if failures or checked == 0 else 0
+def checks(folder):
+    def size(p):
+        return int(p[0]), int(p[1])
+
+    return {
+        "estimate": lambda p: check_estimate(folder, *size(p), p[2:5], [int(p[5]), int(p[6])]),
+        "fixed": lambda p: check_fixed(folder, *size(p), p[2:5], p[5], int(p[6]), p[7:10]),
+        "local": lambda p: check_local(folder, *size(p), p[2:5], int(p[5]), int(p[6]), p[7:10]),
+        "histograms": lambda p: check_histograms(folder, p[0], int(p[1])),
+    }
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(run(sys.argv[1], checks(sys.argv[1])))

@@ -21,7 +21,7 @@ namespace {
 // + 114B fits 32 bits. Its extended-precision evaluation is within 1e-13 of that exact value, while
 // a value that is not exactly half-way lies at least 1/257000 away from the half, so both round
 // alike. Only exact halves, which the integers show, are rounded from the extended-precision
-// evaluation itself, as written.
+// evaluation itself.
 
 inline std::uint32_t weighted1000(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
@@ -316,7 +316,7 @@ int ThresholdSearch::binOf(const std::uint8_t* bins, const Count* counts, int k,
     auto binAt = [&](int j) { return j < 0 ? 0 : int{bins[j]}; };
     if (n == 1) return binAt(candidates[0]);
 
-    // The sums as written, for the candidates in order: probabilities, running sums, Hb and Hw.
+    // The defining sums, for the candidates in order: probabilities, running sums, Hb and Hw.
     std::array<long double, 256> p, running;
     long double sumP = 0.0L;
     for (int j = 0; j < k; ++j) {

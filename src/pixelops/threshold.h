@@ -15,7 +15,7 @@
 // t = 0 and the non-empty bins are candidates. These are screened with the closed form
 // Hb = log10 C − (Σ c·log10 c) / C over the pixel counts c of the bins up to t (C their sum;
 // likewise Hw), which is within 1e-12 of the extended-precision sums; every candidate within
-// 1e-9 × (1 + |best|) of the best is then evaluated by the sums as written, in order. When one
+// 1e-9 × (1 + |best|) of the best is then evaluated by the defining sums, in order. When one
 // candidate remains, it is T: the true best always lies within the margin.
 #pragma once
 

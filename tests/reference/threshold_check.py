@@ -49,7 +49,7 @@ def local_luminance(r, g, b):
 
 
 def threshold_bin(counts, method):
-    """T of a histogram of pixel counts by the sums as written."""
+    """T of a histogram of pixel counts by the defining sums."""
     counts = np.asarray(counts, dtype=np.int64)
     h = counts.astype(L) / L(int(counts.sum()))
     p = np.cumsum(h)

@@ -33,7 +33,8 @@ inline long double extendedLuminance(std::uint16_t r, std::uint16_t g, std::uint
     return 0.299L * r + 0.587L * g + 0.114L * b;
 }
 
-// round(n / d) for n = d·q ± d/2 off exact halves; `literal` gives the value to round at a half.
+// round(n / D): the integer quotient away from a half; at a half (n = D·q + D/2) the rounded value
+// of literal(), the extended-precision evaluation.
 template <std::uint32_t D, class Literal>
 inline std::uint32_t roundedQuotient(std::uint32_t n, Literal literal)
 {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QKeySequence>
 #include <QMap>
 #include <QMenu>
@@ -14,6 +13,7 @@
 #include "document/editor_menus.h"
 #include "document/editor_window.h"
 #include "frame/forms.h"
+#include "frame/window_set.h"
 #include "support/editor_test.h"
 
 namespace {
@@ -60,14 +60,14 @@ TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
         if (!row.opens || !row.ready || *row.presses || (row.flags & (orv::kModal | orv::kToggle | orv::kDisabled)))
             continue;
         QAction* a = Form11->menuItem(row.name);
-        QWidget* window = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("Form%1").arg(row.opens)) window = w;
+        Form* window = nullptr;
+        for (Form* w : windowSet())
+            if (w->formNumber() == row.opens) window = w;
         ASSERT_NE(window, nullptr) << row.name;
-        window->hide();
+        window->Hide();
         a->trigger();
-        EXPECT_TRUE(window->isVisible()) << row.name;
-        window->hide();
+        EXPECT_TRUE(window->Visible()) << row.name;
+        window->Hide();
     }
 }
 

@@ -7,30 +7,19 @@
 
 #include "core/blend.h"
 #include "core/rounding.h"
+#include "pixelops/column_blocks.h"
 
 namespace orv {
 
 namespace {
 
 constexpr int kValues = 65536;
-// Below this many samples one thread does the work: starting threads would cost more.
-constexpr std::int64_t kParallelMinSamples = 1 << 16;
 // A partial weight gets a result table of its own when it occurs in at least this many samples:
 // building the table costs one blend per sample value, a lookup is far cheaper than a blend.
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
-// The progress is published between blocks of columns: at most this many blocks, each holding at
-// least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
-constexpr int kMaxBlocks = 4;
-constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // A result table of whole numbers up to this bound is blended in integer arithmetic (see
 // blendWhole); a larger or fractional result takes the extended-precision blend.
 constexpr long double kWholeLimit = 4294967295.0L;
-
-template <class T>
-bool planeFits(const Plane<T>& p, int w, int h)
-{
-    return w >= 1 && h >= 1 && p.columns() > w && p.rows() > h;
-}
 
 // round(x) halves to even as a long double; through the inline integer conversion where x fits,
 // which is much faster than the library's nearbyintl.
@@ -49,65 +38,6 @@ bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
     }
     return planeFits(mask, w, h);
 }
-
-// ---- Column blocks and progress ------------------------------------------------------------------
-
-bool runParallel(int w, std::int64_t samplesPerColumn)
-{
-    return omp_get_max_threads() > 1 && static_cast<std::int64_t>(w) * samplesPerColumn >= kParallelMinSamples;
-}
-
-// Runs body(x) for x = 1..w in blocks of whole columns and after(done) between blocks with the
-// number of columns finished. Within a block the columns run in parallel: every column is read
-// and written by one iteration only, so the result does not depend on the number of threads.
-template <class Body, class After>
-void forColumnBlocks(int w, std::int64_t samplesPerColumn, Body&& body, After&& after)
-{
-    const bool parallel = runParallel(w, samplesPerColumn);
-    const std::int64_t samples = static_cast<std::int64_t>(w) * samplesPerColumn;
-    const int blocks = static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(w, kMaxBlocks)));
-    for (int b = 0; b < blocks; ++b) {
-        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * b / blocks);
-        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * (b + 1) / blocks);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int x = x0; x < x1; ++x) body(x);
-        after(x1 - 1);
-    }
-}
-
-// The progress of the outer loop an operation is defined with, while the work itself runs by
-// columns: when `done` of the w columns are finished, every outer line up to the same share is
-// reported, so the gauge passes through exactly the values of the defined loop.
-class LineProgress {
-public:
-    LineProgress(Progress& progress, ToneProgress kind, int w, int h)
-        : progress_(progress), lines_(kind == ToneProgress::Columns ? w : (kind == ToneProgress::Rows ? h : 0)),
-          columns_(w)
-    {
-    }
-    void start()
-    {
-        if (lines_ > 0) progress_.reset();
-    }
-    void columnsDone(int done)
-    {
-        if (lines_ <= 0) return;
-        const std::int64_t upTo = static_cast<std::int64_t>(lines_) * done / columns_;
-        while (reported_ < upTo) progress_.setFraction(static_cast<long double>(++reported_), lines_);
-    }
-    void finish()
-    {
-        if (lines_ <= 0) return;
-        columnsDone(columns_);
-        progress_.reset();
-    }
-
-private:
-    Progress& progress_;
-    int lines_;
-    int columns_;
-    std::int64_t reported_ = 0;
-};
 
 // ---- The mask ------------------------------------------------------------------------------------
 
@@ -130,9 +60,6 @@ ColumnKind classifyColumn(const std::uint8_t* m, int h)
     }
     return all == 255 ? ColumnKind::Selected : (any == 0 ? ColumnKind::Unselected : ColumnKind::Mixed);
 }
-
-int chunkCount(int w) { return std::max(1, std::min(w, omp_get_max_threads())); }
-int chunkStart(int w, int chunks, int c) { return 1 + static_cast<int>(static_cast<std::int64_t>(w) * c / chunks); }
 
 MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
 {

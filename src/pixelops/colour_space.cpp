@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -71,18 +72,15 @@ const Definition& definitionOf(ColourSpaceTransform t)
     }
 }
 
-std::array<std::uint16_t, 3> exactPixel(const Definition& d, std::uint16_t v1, std::uint16_t v2, std::uint16_t v3)
+// Output k of a pixel by the definition.
+std::uint16_t exactOutput(const Definition& d, int k, std::uint16_t v1, std::uint16_t v2, std::uint16_t v3)
 {
     const std::uint16_t v[3] = {v1, v2, v3};
     double a[3];
     for (int j = 0; j < 3; ++j) a[j] = static_cast<double>(v[j] * d.inScale[j] - d.inOffset[j]);
-    std::array<std::uint16_t, 3> out{};
-    for (int k = 0; k < 3; ++k) {
-        const long double s = static_cast<long double>(d.m[k][0]) * a[0] + static_cast<long double>(d.m[k][1]) * a[1] +
-                              static_cast<long double>(d.m[k][2]) * a[2];
-        out[static_cast<std::size_t>(k)] = clampSample(roundHalfEven((s + d.outOffset[k]) * d.outScale[k]));
-    }
-    return out;
+    const long double s = static_cast<long double>(d.m[k][0]) * a[0] + static_cast<long double>(d.m[k][1]) * a[1] +
+                          static_cast<long double>(d.m[k][2]) * a[2];
+    return clampSample(roundHalfEven((s + d.outOffset[k]) * d.outScale[k]));
 }
 
 // ---- The fast path -----------------------------------------------------------------------------
@@ -92,9 +90,10 @@ std::array<std::uint16_t, 3> exactPixel(const Definition& d, std::uint16_t v1, s
 // precision. Its distance from the value the definition computes is below 6 units of 2^-53 of
 // the sum of the magnitudes of the terms (the definition rounds each a to a double; the fast
 // path rounds four coefficients and five operations), at most 3.1e5 here: under 2.1e-10. Where
-// x lies further than 1e-9 from a half both round to the same integer; the few outputs closer to
-// a half (a grey pixel's I and Q are exactly 32767.5 in real arithmetic) are recomputed by the
-// definition.
+// x lies further than 1e-9 from a half both round to the same integer; the outputs closer to a
+// half are recomputed by the definition. Real halves are common: the decimal rows make X and Z
+// a half in about one pixel of a hundred and Y of YIQ in one of a thousand, and a grey pixel's I
+// and Q are exactly 32767.5.
 
 struct Affine {
     double a[3][3];
@@ -120,13 +119,14 @@ constexpr double kNearHalf = 0.5 - 1e-9;
 // even (the default rounding mode).
 constexpr double kRoundBias = 0x1.8p52;
 
-// One column: the fast outputs into o1..o3, and near[i] = 1 where an output of pixel i lies
-// within 1e-9 of a half. Returns whether any does. Compiled for several instruction sets; the
-// arithmetic is the same IEEE double arithmetic in each, so the results do not depend on the CPU.
-[[gnu::target_clones("avx512f", "avx2", "default")]] unsigned affineColumn(
+// One column of n pixels: the fast outputs into o1..o3, rounded and clamped, and in near[i] a bit
+// k for each output k of pixel i that lies within 1e-9 of a half. Returns whether any does.
+// Compiled for several instruction sets; each computes the same IEEE double operations in the
+// same order, so the results do not depend on the CPU.
+[[gnu::target_clones("avx512f", "avx2", "default")]] bool affineColumn(
     const Affine& f, const std::uint16_t* __restrict p1, const std::uint16_t* __restrict p2,
     const std::uint16_t* __restrict p3, std::uint16_t* __restrict o1, std::uint16_t* __restrict o2,
-    std::uint16_t* __restrict o3, std::uint8_t* __restrict near, int n)
+    std::uint16_t* __restrict o3, std::uint16_t* __restrict near, int n)
 {
     const double a00 = f.a[0][0], a01 = f.a[0][1], a02 = f.a[0][2], b0 = f.b[0];
     const double a10 = f.a[1][0], a11 = f.a[1][1], a12 = f.a[1][2], b1 = f.b[1];
@@ -137,22 +137,24 @@ constexpr double kRoundBias = 0x1.8p52;
         const double x0 = a00 * v1 + a01 * v2 + a02 * v3 + b0;
         const double x1 = a10 * v1 + a11 * v2 + a12 * v3 + b1;
         const double x2 = a20 * v1 + a21 * v2 + a22 * v3 + b2;
-        double r0 = (x0 + kRoundBias) - kRoundBias;
-        double r1 = (x1 + kRoundBias) - kRoundBias;
-        double r2 = (x2 + kRoundBias) - kRoundBias;
-        const double d0 = x0 - r0, d1 = x1 - r1, d2 = x2 - r2;
-        const unsigned flag = (d0 > kNearHalf) | (d0 < -kNearHalf) | (d1 > kNearHalf) | (d1 < -kNearHalf) |
-                              (d2 > kNearHalf) | (d2 < -kNearHalf);
-        near[i] = static_cast<std::uint8_t>(flag);
-        any |= flag;
-        r0 = r0 < 0.0 ? 0.0 : (r0 > 65535.0 ? 65535.0 : r0);
-        r1 = r1 < 0.0 ? 0.0 : (r1 > 65535.0 ? 65535.0 : r1);
-        r2 = r2 < 0.0 ? 0.0 : (r2 > 65535.0 ? 65535.0 : r2);
-        o1[i] = static_cast<std::uint16_t>(static_cast<std::int32_t>(r0));
-        o2[i] = static_cast<std::uint16_t>(static_cast<std::int32_t>(r1));
-        o3[i] = static_cast<std::uint16_t>(static_cast<std::int32_t>(r2));
+        const double r0 = (x0 + kRoundBias) - kRoundBias;
+        const double r1 = (x1 + kRoundBias) - kRoundBias;
+        const double r2 = (x2 + kRoundBias) - kRoundBias;
+        const unsigned flags = (std::fabs(x0 - r0) > kNearHalf ? 1u : 0u) | (std::fabs(x1 - r1) > kNearHalf ? 2u : 0u) |
+                               (std::fabs(x2 - r2) > kNearHalf ? 4u : 0u);
+        near[i] = static_cast<std::uint16_t>(flags);
+        any |= flags;
+        // The rounded values are whole and far inside the 32-bit range; clamped as integers.
+        std::int32_t i0 = static_cast<std::int32_t>(r0), i1 = static_cast<std::int32_t>(r1),
+                     i2 = static_cast<std::int32_t>(r2);
+        i0 = i0 < 0 ? 0 : (i0 > 65535 ? 65535 : i0);
+        i1 = i1 < 0 ? 0 : (i1 > 65535 ? 65535 : i1);
+        i2 = i2 < 0 ? 0 : (i2 > 65535 ? 65535 : i2);
+        o1[i] = static_cast<std::uint16_t>(i0);
+        o2[i] = static_cast<std::uint16_t>(i1);
+        o3[i] = static_cast<std::uint16_t>(i2);
     }
-    return any;
+    return any != 0;
 }
 
 void matrixTransform(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int h, const Definition& d)
@@ -164,23 +166,23 @@ void matrixTransform(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int 
     // samples alone, so the result is the same on any number of threads.
 #pragma omp parallel if (parallel)
     {
-        std::vector<std::uint16_t> out(3 * n);
-        std::vector<std::uint8_t> near(n);
+        std::vector<std::uint16_t> out(4 * n);
         std::uint16_t* o1 = out.data();
         std::uint16_t* o2 = o1 + n;
         std::uint16_t* o3 = o2 + n;
+        std::uint16_t* near = o3 + n;
 #pragma omp for schedule(static)
         for (int x = 1; x <= w; ++x) {
             std::uint16_t* c1 = p1[x] + 1;
             std::uint16_t* c2 = p2[x] + 1;
             std::uint16_t* c3 = p3[x] + 1;
-            if (affineColumn(f, c1, c2, c3, o1, o2, o3, near.data(), h)) {
+            if (affineColumn(f, c1, c2, c3, o1, o2, o3, near, h)) {
+                // Outputs near a half take the definition.
+                std::uint16_t* o[3] = {o1, o2, o3};
                 for (std::size_t i = 0; i < n; ++i) {
                     if (!near[i]) continue;
-                    const auto exact = exactPixel(d, c1[i], c2[i], c3[i]);
-                    o1[i] = exact[0];
-                    o2[i] = exact[1];
-                    o3[i] = exact[2];
+                    for (int k = 0; k < 3; ++k)
+                        if (near[i] & (1u << k)) o[k][i] = exactOutput(d, k, c1[i], c2[i], c3[i]);
                 }
             }
             // All three inputs of a pixel are read before any output is stored; the stores keep
@@ -219,7 +221,8 @@ std::array<std::uint16_t, 3> transformPixel(ColourSpaceTransform t, std::uint16_
     if (t == ColourSpaceTransform::Complement)
         return {static_cast<std::uint16_t>(65535 - v1), static_cast<std::uint16_t>(65535 - v2),
                 static_cast<std::uint16_t>(65535 - v3)};
-    return exactPixel(definitionOf(t), v1, v2, v3);
+    const Definition& d = definitionOf(t);
+    return {exactOutput(d, 0, v1, v2, v3), exactOutput(d, 1, v1, v2, v3), exactOutput(d, 2, v1, v2, v3)};
 }
 
 bool transformColourSpace(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int h, ColourSpaceTransform t)

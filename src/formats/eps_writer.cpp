@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/chunk_writer.h"
+#include "core/chunked_io.h"
 #include "core/rounding.h"
 #include "formats/pixel_rows.h"
 
@@ -107,7 +107,7 @@ FileResult encode(QIODevice& out, const std::array<const ImagePlane*, 3>& rgb, s
     writer.append(header(width, height));
     HexStream stream(writer);
     const std::size_t stride = std::size_t(width) * 3;
-    const int blockRows = pixelRowsPerBlock(std::int64_t(stride));
+    const int blockRows = pixelRowsPerBlock(std::int64_t(stride), kWriteBlockBytes);
     std::vector<std::uint8_t> block(stride * std::size_t(std::min(blockRows, height)));
     progress.reset();
     for (std::int32_t k0 = 0; k0 < height && writer.ok(); k0 += blockRows) {

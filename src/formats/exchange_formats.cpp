@@ -1,5 +1,8 @@
 #include "formats/exchange_formats.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <optional>
 
 #include "document/display_table.h"
@@ -34,14 +37,17 @@ const LoadStyle& ppmStyle()
 // the Info list; its message names the file and the reason (the Targa reader's answer to other
 // kinds of Targa file stays as it is).
 bool loadFile(TForm11& editor, const QString& name, const LoadStyle& style,
-              DecodeResult (*decode)(const QByteArray&, Progress&))
+              DecodeResult (*decode)(QIODevice&, Progress&))
 {
     GaugeProgress gauge(editor.Gauge1);
     gauge.reset();
-    QString error;
-    const std::optional<QByteArray> bytes = readImageBytes(name, &error);
-    DecodeResult result = bytes ? decode(*bytes, gauge) : decodeFailure(error);
-    if (bytes && !result.ok && result.error != tga::nonRgbText())
+    QFile file(name);
+    DecodeResult result;
+    if (!QFileInfo(name).isFile())
+        result = decodeFailure(QStringLiteral("Cannot read the file %1: it is not a regular file").arg(name));
+    else if (!file.open(QIODevice::ReadOnly))
+        result = decodeFailure(QStringLiteral("Cannot read the file %1: %2").arg(name, file.errorString()));
+    else if (result = decode(file, gauge); !result.ok && result.error != tga::nonRgbText())
         result.error = QStringLiteral("Cannot open %1: %2").arg(name, result.error);
     return finishLoad(editor, std::move(result), kLoadColour, name, style);
 }

@@ -1,5 +1,7 @@
 #include "formats/ppm_codec.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/chunk_writer.h"
+#include "core/chunked_io.h"
 #include "formats/decode_limits.h"
 #include "formats/load_contract.h"
 #include "formats/pixel_rows.h"
@@ -39,55 +41,110 @@ QString shownToken(const char* p, const char* end)
     return QString::fromLatin1(p, stop - p);
 }
 
-// Unsigned decimal numbers separated by white space and comments.
+// Unsigned decimal numbers separated by white space and comments, read through a chunk reader.
 class NumberReader {
 public:
-    NumberReader(const char* begin, const char* end) : at_(begin), end_(end) {}
+    explicit NumberReader(ChunkReader& in) : in_(in) { view(); }
 
     // The next number; false with a reason in `why` when the text ends or the next token is not
     // a number up to `limit`.
-    bool next(std::uint32_t& value, std::uint32_t limit, QString& why)
+    Q_ALWAYS_INLINE bool next(std::uint32_t& value, std::uint32_t limit, QString& why)
     {
-        while (at_ < end_) {
-            const std::uint8_t c = classOf(*at_);
-            if (c == kSpace) {
-                ++at_;
-            } else if (c == kComment) {
-                while (at_ < end_ && *at_ != '\n' && *at_ != '\r') ++at_;
-            } else {
-                break;
+        // The common case, away from the end of the buffer: separators without comments, then
+        // at most nine digits followed by a separator.
+        if (end_ - at_ >= kFastMargin) {
+            const char* p = at_;
+            while (classOf(*p) == kSpace && end_ - p > kFastMargin / 2) ++p;
+            const char* const start = p;
+            std::uint32_t v = 0;
+            for (unsigned d; (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - start < 9; ++p)
+                v = v * 10 + d;
+            if (p > start && classOf(*p) == kSpace && v <= limit) {
+                value = v;
+                at_ = p;
+                return true;
             }
         }
-        if (at_ == end_) {
-            why = QStringLiteral("The file ends early");
-            return false;
-        }
-        const auto [stop, error] = std::from_chars(at_, end_, value);
-        if (error == std::errc() && (stop == end_ || classOf(*stop) != kOther) && value <= limit) {
-            at_ = stop;
-            return true;
-        }
-        why = error == std::errc::invalid_argument || (stop < end_ && classOf(*stop) == kOther)
-                  ? QStringLiteral("\"%1\" is not a number").arg(shownToken(at_, end_))
-                  : QStringLiteral("%1 is larger than %2").arg(shownToken(at_, end_)).arg(limit);
-        return false;
+        return nextSlowly(value, limit, why);
     }
 
-    // The first token, up to white space or a comment.
+    // The first token, up to white space or a comment (at most a buffer long).
     std::string_view word()
     {
+        topUp();
         while (at_ < end_ && classOf(*at_) == kSpace) ++at_;
         const char* start = at_;
         while (at_ < end_ && classOf(*at_) == kOther) ++at_;
         return {start, std::size_t(at_ - start)};
     }
 
-    const char* position() const { return at_; }
-    std::size_t remaining() const { return std::size_t(end_ - at_); }
+    // Hands the position over to the chunk reader, for the binary samples after the header.
+    void release() { in_.setPosition(at_); }
+    // Bytes of the file used so far.
+    qint64 position()
+    {
+        release();
+        return in_.position();
+    }
 
 private:
-    const char* at_;
-    const char* end_;
+    static constexpr std::ptrdiff_t kFastMargin = 32;
+
+    void view()
+    {
+        at_ = in_.begin();
+        end_ = in_.end();
+    }
+    // Reads on when fewer than kFastMargin bytes are in view; false when none is left.
+    bool topUp()
+    {
+        if (end_ - at_ < kFastMargin) {
+            release();
+            in_.want(kFastMargin);
+            view();
+        }
+        return at_ < end_;
+    }
+    QString endWhy() const { return in_.failed() ? in_.error() : QStringLiteral("The file ends early"); }
+
+    // next() anywhere in the text: comments, the ends of the buffer and errors included.
+    Q_NEVER_INLINE bool nextSlowly(std::uint32_t& value, std::uint32_t limit, QString& why)
+    {
+        for (;;) {
+            if (!topUp()) {
+                why = endWhy();
+                return false;
+            }
+            const std::uint8_t c = classOf(*at_);
+            if (c == kOther) break;
+            ++at_;
+            if (c == kComment)
+                for (;;) {
+                    while (at_ < end_ && *at_ != '\n' && *at_ != '\r') ++at_;
+                    if (at_ < end_ || !topUp()) break;
+                }
+        }
+        const char* p = at_;
+        std::uint32_t v = 0;
+        // Nine digits cannot overflow; a longer number is too large for every limit used here.
+        for (unsigned d; p < end_ && (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - at_ < 9; ++p)
+            v = v * 10 + d;
+        const bool digitsOnly = p > at_ && (p == end_ || classOf(*p) != kOther);
+        if (digitsOnly && v <= limit) {
+            value = v;
+            at_ = p;
+            return true;
+        }
+        bool number = p > at_;
+        for (const char* q = p; q < end_ && classOf(*q) == kOther; ++q) number = number && *q >= '0' && *q <= '9';
+        why = number ? QStringLiteral("%1 is larger than %2").arg(shownToken(at_, end_)).arg(limit)
+                     : QStringLiteral("\"%1\" is not a number").arg(shownToken(at_, end_));
+        return false;
+    }
+
+    ChunkReader& in_;
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
 };
 
 DecodeResult refused(QString why, QStringList infoRows = {})
@@ -98,26 +155,32 @@ DecodeResult refused(QString why, QStringList infoRows = {})
     return result;
 }
 
-// Fills the rows k0 .. k0 + count − 1 (file rows from the top, 0-based) of `plane` with the
-// grey value × 257 of each pixel, pixel(r, j) giving r, g, b of pixel j of block row r.
-template <class Pixel>
-void storeGreyRows(ImagePlane& plane, const GreyRule& grey, std::int32_t width, std::int32_t height,
-                   std::int32_t k0, int count, Pixel pixel)
+// Fills the rows k0 .. k0 + count − 1 (file rows from the top, 0-based) of `plane` from rows of
+// pixels of `pixelBytes` bytes at `rows`, `stride` bytes apart: grey(p) gives the value of the
+// pixel at p.
+template <class Grey>
+void storeRows(ImagePlane& plane, const std::uint8_t* rows, std::size_t stride, int pixelBytes, std::int32_t width,
+               std::int32_t height, std::int32_t k0, int count, Grey grey)
 {
     const std::array<ImagePlane*, 1> planes = {&plane};
-    pixelRowsToPlanes<1>(planes, width, count, 1, 1, height - k0, -1, [&](int r, std::int32_t j) {
-        const std::array<std::uint32_t, 3> rgb = pixel(r, j);
-        return std::array<std::uint16_t, 1>{std::uint16_t(grey(rgb[0], rgb[1], rgb[2]) * 257u)};
-    });
+    pixelRowsToPlanes<1>(planes, rows, stride, pixelBytes, width, count, 1, 1, height - k0, -1,
+                         [&](const std::uint8_t* p) { return std::array<std::uint16_t, 1>{grey(p)}; });
 }
 
 } // namespace
 
-DecodeResult decode(const QByteArray& bytes, Progress& progress)
+GreyRule::GreyRule(std::uint32_t maxValue) : factor_(255.0L / maxValue), scale_(255.0 / (100.0 * maxValue))
 {
-    const char* const begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    NumberReader reader(begin, end);
+    for (std::uint32_t sum = 0; sum < bySum_.size(); ++sum) {
+        const int grey = offHalf(sum);
+        bySum_[sum] = grey < 0 ? kHalf : static_cast<std::uint16_t>(grey * 257);
+    }
+}
+
+DecodeResult decode(QIODevice& in, Progress& progress)
+{
+    ChunkReader chunks(in);
+    NumberReader reader(chunks);
     const std::string_view magic = reader.word();
     const bool plain = magic == "P3";
     if (!plain && magic != "P6")
@@ -140,20 +203,20 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
 
     // Check the length first: a plain sample takes at least a digit and a separator, a binary
     // one one or two bytes.
-    const char* data = reader.position();
     const int sampleBytes = maxValue > 255 ? 2 : 1;
     if (plain) {
-        if (std::int64_t(reader.remaining()) < 2 * samples)
+        if (in.size() - reader.position() < 2 * samples)
             return refused(QStringLiteral("The file is too short for %1 × %2 pixels").arg(w).arg(h), rows);
     } else {
-        if (data == end || classOf(*data) != kSpace)
-            return refused(QStringLiteral("No white space follows the maximum value"), rows);
-        ++data;
+        reader.release();
+        if (!chunks.want(1) || classOf(*chunks.begin()) != kSpace)
+            return refused(chunks.failed() ? chunks.error() : QStringLiteral("No white space follows the maximum value"),
+                           rows);
+        chunks.skip(1);
         const std::int64_t needed = samples * sampleBytes;
-        if (end - data < needed)
-            return refused(QStringLiteral("The file ends before its pixel data: %1 bytes of %2")
-                               .arg(end - data)
-                               .arg(needed),
+        const std::int64_t rest = in.size() - chunks.position();
+        if (rest < needed)
+            return refused(QStringLiteral("The file ends before its pixel data: %1 bytes of %2").arg(rest).arg(needed),
                            rows);
     }
 
@@ -170,9 +233,9 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
 
     const GreyRule grey(maxValue);
     const std::size_t rowSamples = std::size_t(w) * 3;
-    const int blockRows = pixelRowsPerBlock(std::int64_t(rowSamples) * (plain ? 2 : sampleBytes));
+    const std::size_t rowBytes = rowSamples * (plain ? 2 : sampleBytes);
+    const int blockRows = pixelRowsPerBlock(std::int64_t(rowBytes), kReadBlockBytes);
     std::vector<std::uint16_t> parsed(plain ? rowSamples * std::size_t(std::min(blockRows, h)) : 0);
-    const auto* binary = reinterpret_cast<const std::uint8_t*>(data);
     progress.reset();
     for (std::int32_t k0 = 0; k0 < h; k0 += blockRows) {
         const int count = std::min<std::int32_t>(blockRows, h - k0);
@@ -186,24 +249,27 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
                 }
                 parsed[i] = static_cast<std::uint16_t>(v);
             }
-            const std::uint16_t* block = parsed.data();
-            storeGreyRows(plane, grey, w, h, k0, count, [block, rowSamples](int r, std::int32_t j) {
-                const std::uint16_t* p = block + std::size_t(r) * rowSamples + std::size_t(j) * 3;
-                return std::array<std::uint32_t, 3>{p[0], p[1], p[2]};
-            });
-        } else if (sampleBytes == 1) {
-            const std::uint8_t* block = binary + std::size_t(k0) * rowSamples;
-            storeGreyRows(plane, grey, w, h, k0, count, [block, rowSamples](int r, std::int32_t j) {
-                const std::uint8_t* p = block + std::size_t(r) * rowSamples + std::size_t(j) * 3;
-                return std::array<std::uint32_t, 3>{p[0], p[1], p[2]};
-            });
+            storeRows(plane, reinterpret_cast<const std::uint8_t*>(parsed.data()), rowBytes, 6, w, h, k0, count,
+                      [&grey](const std::uint8_t* bytes) {
+                          const auto* p = reinterpret_cast<const std::uint16_t*>(bytes);
+                          if ((p[0] | p[1] | p[2]) <= 255)
+                              return grey.sample8(std::uint8_t(p[0]), std::uint8_t(p[1]), std::uint8_t(p[2]));
+                          return std::uint16_t(grey(p[0], p[1], p[2]) * 257u);
+                      });
         } else {
-            const std::uint8_t* block = binary + std::size_t(k0) * rowSamples * 2;
-            storeGreyRows(plane, grey, w, h, k0, count, [block, rowSamples](int r, std::int32_t j) {
-                const std::uint8_t* p = block + (std::size_t(r) * rowSamples + std::size_t(j) * 3) * 2;
-                return std::array<std::uint32_t, 3>{std::uint32_t(p[0] << 8 | p[1]), std::uint32_t(p[2] << 8 | p[3]),
-                                                    std::uint32_t(p[4] << 8 | p[5])};
-            });
+            const std::size_t bytes = rowBytes * std::size_t(count);
+            if (!chunks.want(bytes))
+                return refused(chunks.failed() ? chunks.error() : QStringLiteral("The file ends before its pixel data"),
+                               rows);
+            const auto* block = reinterpret_cast<const std::uint8_t*>(chunks.begin());
+            if (sampleBytes == 1)
+                storeRows(plane, block, rowBytes, 3, w, h, k0, count,
+                          [&grey](const std::uint8_t* p) { return grey.sample8(p[0], p[1], p[2]); });
+            else
+                storeRows(plane, block, rowBytes, 6, w, h, k0, count, [&grey](const std::uint8_t* p) {
+                    return std::uint16_t(grey(p[0] << 8 | p[1], p[2] << 8 | p[3], p[4] << 8 | p[5]) * 257u);
+                });
+            chunks.skip(bytes);
         }
         progress.setFraction(k0 + count, h);
     }
@@ -213,6 +279,14 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
     image.bitsPerSample = maxValue > 255 ? 16 : 8;
     result.ok = true;
     return result;
+}
+
+DecodeResult decode(const QByteArray& bytes, Progress& progress)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(buffer, progress);
 }
 
 FileResult encode(QIODevice& out, const ImagePlane& plane, std::int32_t width, std::int32_t height,
@@ -243,7 +317,7 @@ FileResult encode(QIODevice& out, const ImagePlane& plane, std::int32_t width, s
 
     ChunkWriter writer(out);
     writer.append(QByteArray("P3\r\n") + QByteArray::number(width) + ' ' + QByteArray::number(height) + "\r\n255\r\n");
-    const int blockRows = pixelRowsPerBlock(width);
+    const int blockRows = pixelRowsPerBlock(width, kWriteBlockBytes);
     std::vector<std::uint8_t> grey(std::size_t(width) * std::size_t(std::min(blockRows, height)));
     const std::array<const ImagePlane*, 1> planes = {&plane};
     bool first = true;

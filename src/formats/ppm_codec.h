@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <array>
 #include <cstdint>
 
 #include "core/file_io.h"
@@ -33,20 +34,20 @@ namespace orv::ppm {
 // itself decides which way its own rounding errors tip the value.
 class GreyRule {
 public:
-    explicit GreyRule(std::uint32_t maxValue)
-        : factor_(255.0L / maxValue), scale_(255.0 / (100.0 * maxValue))
-    {
-    }
+    explicit GreyRule(std::uint32_t maxValue);
 
     std::uint8_t operator()(std::uint32_t r, std::uint32_t g, std::uint32_t b) const
     {
-        const double x = static_cast<double>(30u * r + 59u * g + 11u * b) * scale_;
-        if (x >= 255.5 + kNearHalf) return 255;
-        const double whole = static_cast<double>(static_cast<std::int32_t>(x));
-        const double fraction = x - whole;
-        if (fraction < 0.5 - kNearHalf) return static_cast<std::uint8_t>(whole);
-        if (fraction > 0.5 + kNearHalf) return static_cast<std::uint8_t>(whole + 1);
-        return extended(r, g, b);
+        const int grey = offHalf(30u * r + 59u * g + 11u * b);
+        return grey >= 0 ? static_cast<std::uint8_t>(grey) : extended(r, g, b);
+    }
+
+    // The grey value × 257 of samples of at most 255 each, from a table of
+    // s = 30 r + 59 g + 11 b (which decides the value except at the halves).
+    std::uint16_t sample8(std::uint8_t r, std::uint8_t g, std::uint8_t b) const
+    {
+        const std::uint16_t v = bySum_[30u * r + 59u * g + 11u * b];
+        return v != kHalf ? v : static_cast<std::uint16_t>(extended(r, g, b) * 257u);
     }
 
     // The formula itself.
@@ -56,17 +57,34 @@ public:
     }
 
 private:
+    // The grey value of the sum s = 30 r + 59 g + 11 b, or −1 when it lies on a half.
+    int offHalf(std::uint32_t sum) const
+    {
+        const double x = static_cast<double>(sum) * scale_;
+        if (x >= 255.5 + kNearHalf) return 255;
+        const int whole = static_cast<int>(x);
+        const double fraction = x - whole;
+        if (fraction < 0.5 - kNearHalf) return whole;
+        if (fraction > 0.5 + kNearHalf) return whole + 1;
+        return -1;
+    }
+
     static constexpr double kNearHalf = 1e-9;
+    // Marks a sum whose grey value lies on a half (no grey value × 257 is 1).
+    static constexpr std::uint16_t kHalf = 1;
     long double factor_;
     double scale_;
+    std::array<std::uint16_t, 100 * 255 + 1> bySum_;
 };
 
 // The grey planes of a P3 or P6 file (one plane, channels = 1), Info rows "WIDTH      " W
 // " pix.", "HEIGHT     " H " pix." and "P3 FILE TYPE     P3 pix." or "P6 FILE TYPE     P6 pix.".
-// A file is refused before anything is allocated when its magic is neither, its size or
+// A file read from `in` is refused before anything is allocated when its magic is neither, its size or
 // maximum value (1..65535) is invalid or it is too short for its samples; and when a plain
 // sample is missing, not a number or above 65535. Progress round(rows done × 100 / H) between
 // blocks of rows.
+DecodeResult decode(QIODevice& in, Progress& progress);
+// The same for the bytes of a file.
 DecodeResult decode(const QByteArray& bytes, Progress& progress);
 
 // Writes a width × height plain file of table[plane[x][y]].

@@ -1,9 +1,12 @@
 #include "formats/tga_codec.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <new>
 #include <vector>
 
+#include "core/chunked_io.h"
 #include "formats/decode_limits.h"
 #include "formats/load_contract.h"
 #include "formats/pixel_rows.h"
@@ -26,11 +29,14 @@ DecodeResult refused(QString why, QStringList infoRows = {})
 
 } // namespace
 
-DecodeResult decode(const QByteArray& bytes, Progress& progress)
+DecodeResult decode(QIODevice& in, Progress& progress)
 {
-    if (bytes.size() < kHeaderSize)
-        return refused(QStringLiteral("The file is too short for a Targa header (%1 bytes)").arg(bytes.size()));
-    const char* h = bytes.constData();
+    ChunkReader reader(in);
+    if (!reader.want(kHeaderSize)) {
+        if (reader.failed()) return refused(reader.error());
+        return refused(QStringLiteral("The file is too short for a Targa header (%1 bytes)").arg(reader.available()));
+    }
+    const char* h = reader.begin();
     const int idLength = static_cast<std::uint8_t>(h[0]);
     const int colourMapType = static_cast<std::uint8_t>(h[1]);
     const int imageType = static_cast<std::uint8_t>(h[2]);
@@ -43,10 +49,9 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
     rows << QStringLiteral("DEPTH      %1 bits").arg(bitsPerPixel) << QStringLiteral("IMAGE TYPE %1").arg(imageType);
     if (colourMapType != 0 || imageType != 2 || bitsPerPixel != 24) return refused(nonRgbText(), rows);
     if (const QString why = imageSizeError(width, height); !why.isEmpty()) return refused(why, rows);
-    const std::int64_t dataOffset = kHeaderSize + idLength;
-    const std::int64_t needed = dataOffset + std::int64_t(width) * height * 3;
-    if (needed > bytes.size())
-        return refused(QStringLiteral("The file ends before its pixel data: %1 bytes of %2").arg(bytes.size()).arg(needed),
+    const std::int64_t needed = kHeaderSize + idLength + std::int64_t(width) * height * 3;
+    if (needed > in.size())
+        return refused(QStringLiteral("The file ends before its pixel data: %1 bytes of %2").arg(in.size()).arg(needed),
                        rows);
 
     DecodeResult result;
@@ -65,20 +70,25 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
     const bool topFirst = (descriptor & 0x20) != 0;
     const bool rightFirst = (descriptor & 0x10) != 0;
     const std::size_t stride = std::size_t(width) * 3;
-    const int blockRows = pixelRowsPerBlock(std::int64_t(stride));
-    const auto* pixels = reinterpret_cast<const std::uint8_t*>(h + dataOffset);
+    const int blockRows = pixelRowsPerBlock(std::int64_t(stride), kReadBlockBytes);
     const std::array<ImagePlane*, 3> planes = {&image.planes[0], &image.planes[1], &image.planes[2]};
+    reader.skip(kHeaderSize);
+    reader.want(std::size_t(idLength));
+    reader.skip(std::min<std::size_t>(reader.available(), std::size_t(idLength)));
     progress.reset();
     for (std::int32_t k0 = 0; k0 < height; k0 += blockRows) {
         const int count = std::min<std::int32_t>(blockRows, height - k0);
-        const std::uint8_t* block = pixels + std::size_t(k0) * stride;
-        pixelRowsToPlanes<3>(planes, width, count, rightFirst ? width : 1, rightFirst ? -1 : 1,
-                             topFirst ? height - k0 : k0 + 1, topFirst ? -1 : 1, [block, stride](int r, std::int32_t j) {
-                                 const std::uint8_t* p = block + std::size_t(r) * stride + std::size_t(j) * 3;
+        const std::size_t bytes = stride * std::size_t(count);
+        if (!reader.want(bytes))
+            return refused(reader.failed() ? reader.error() : QStringLiteral("The file ends before its pixel data"), rows);
+        pixelRowsToPlanes<3>(planes, reinterpret_cast<const std::uint8_t*>(reader.begin()), stride, 3, width, count,
+                             rightFirst ? width : 1, rightFirst ? -1 : 1, topFirst ? height - k0 : k0 + 1,
+                             topFirst ? -1 : 1, [](const std::uint8_t* p) {
                                  return std::array<std::uint16_t, 3>{std::uint16_t(p[2] * 257u),
                                                                      std::uint16_t(p[1] * 257u),
                                                                      std::uint16_t(p[0] * 257u)};
                              });
+        reader.skip(bytes);
         progress.setFraction(k0 + count, height);
     }
     image.width = width;
@@ -87,6 +97,14 @@ DecodeResult decode(const QByteArray& bytes, Progress& progress)
     image.bitsPerSample = 8;
     result.ok = true;
     return result;
+}
+
+DecodeResult decode(const QByteArray& bytes, Progress& progress)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(buffer, progress);
 }
 
 QByteArray header(std::int32_t width, std::int32_t height)
@@ -120,7 +138,7 @@ FileResult encode(QIODevice& out, const std::array<const ImagePlane*, 3>& rgb, s
     const QByteArray head = header(width, height);
     if (out.write(head) != head.size()) return FileResult::failure(out.errorString());
     const std::size_t stride = std::size_t(width) * 3;
-    const int blockRows = pixelRowsPerBlock(std::int64_t(stride));
+    const int blockRows = pixelRowsPerBlock(std::int64_t(stride), kWriteBlockBytes);
     std::vector<std::uint8_t> block(stride * std::size_t(std::min(blockRows, height)));
     const std::array<const ImagePlane*, 3> bgr = {rgb[2], rgb[1], rgb[0]};
     progress.reset();

@@ -30,10 +30,12 @@ inline QString nonRgbText() { return QStringLiteral("Non RGB palette specified! 
 // Longest side a Targa file can describe (its sizes are 16-bit fields).
 inline constexpr std::int32_t kMaxSide = 65535;
 
-// The three colour planes of a decoded file (× 257), Info rows "WIDTH      " W " pix.",
+// The three colour planes of a file read from `in` (× 257), Info rows "WIDTH      " W " pix.",
 // "HEIGHT     " H " pix.", "DEPTH      " bits " bits" and "IMAGE TYPE " type. The header and
-// the file's length are checked before anything is allocated; a refused file whose header
+// the device's size are checked before anything is allocated; a refused file whose header
 // could be read keeps its Info rows. Progress round(rows done × 100 / H) between blocks of rows.
+DecodeResult decode(QIODevice& in, Progress& progress);
+// The same for the bytes of a file.
 DecodeResult decode(const QByteArray& bytes, Progress& progress);
 
 // The 18-byte header and the ID of a file written here.

@@ -61,7 +61,7 @@ TEST(PpmCodec, WritesTwoPixelsOnTheFirstLineAndOneOnEveryOther)
     EXPECT_EQ(lines.back(), QByteArray());
 }
 
-// The fast evaluation gives the extended-precision formula's value everywhere, halves included.
+// The fast evaluations (double, and a table of sums for 8-bit samples) give the extended-precision formula's value everywhere, halves included.
 TEST(PpmCodec, GreyRuleMatchesTheExtendedFormula)
 {
     std::mt19937 random(20240611);
@@ -75,6 +75,7 @@ TEST(PpmCodec, GreyRuleMatchesTheExtendedFormula)
         for (int i = 0; i < 200000; ++i) {
             const std::uint32_t r = value(random), g = value(random), b = value(random);
             wrong += grey(r, g, b) != grey.extended(r, g, b);
+            if (r <= 255 && g <= 255 && b <= 255) wrong += grey.sample8(r, g, b) != grey.extended(r, g, b) * 257;
         }
         // Pixels whose exact grey is a half: 51 s = 20 m (k + 1/2) with s = 30 r + 59 g + 11 b.
         for (std::uint32_t r = 0; r <= std::min<std::uint32_t>(top, 300); ++r)
@@ -84,6 +85,8 @@ TEST(PpmCodec, GreyRuleMatchesTheExtendedFormula)
                     if (twice % (20 * m) == 0 && twice / (20 * m) % 2 == 1) {
                         ++halves;
                         wrong += grey(r, g, b) != grey.extended(r, g, b);
+                        if (r <= 255 && g <= 255 && b <= 255)
+                            wrong += grey.sample8(r, g, b) != grey.extended(r, g, b) * 257;
                     }
                 }
         EXPECT_EQ(wrong, 0);
@@ -143,6 +146,34 @@ TEST(PpmCodec, ReadsPlainAndBinaryLayouts)
         for (int y = 1; y <= h; ++y) wrong += d.image.planes[0][x][y] != plane[x][y] * 257;
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(progress.values.back(), 100);
+}
+
+// Files of several read buffers: numbers, comments and binary rows cut by the buffer's ends.
+TEST(PpmCodec, ReadsFilesLargerThanItsBuffer)
+{
+    const int w = 700, h = 400;
+    auto sample = [](int i) { return std::uint32_t((i * 7919u + i / 3) % 256); };
+    QByteArray plain = "P3\n# made for the test\n700 400\n255\n";
+    QByteArray binary = "P6\n700 400\n255\n";
+    for (int i = 0; i < w * h * 3; ++i) {
+        plain += QByteArray::number(sample(i));
+        plain += i % 1000 == 999 ? "  # a comment\r\n" : i % 7 == 0 ? "\t" : " ";
+        if (i == w * h * 3 / 2) plain += "# " + QByteArray(1500000, 'c') + "\n";
+        binary += char(sample(i));
+    }
+    ASSERT_GT(plain.size(), 3 << 20);
+    const ppm::GreyRule grey(255);
+    for (const QByteArray& bytes : {plain, binary}) {
+        const DecodeResult d = read(bytes);
+        ASSERT_TRUE(d.ok) << d.error.toStdString();
+        int wrong = 0;
+        for (int k = 0; k < h; ++k)
+            for (int j = 0; j < w; ++j) {
+                const int i = (k * w + j) * 3;
+                wrong += d.image.planes[0][j + 1][h - k] != grey.extended(sample(i), sample(i + 1), sample(i + 2)) * 257;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(PpmCodec, RefusesWhatItCannotReadBeforeAllocating)

@@ -95,7 +95,7 @@ TEST(TgaCodec, ReadsEveryOrientationAndWhatItWrites)
     }
 
     // What the writer wrote reads back as its 8-bit values × 257, in 64-column tiles and blocks.
-    const int w = 131, h = 9;
+    const int w = 701, h = 530;  // more than one read buffer
     auto sample = [](int x, int y, int p) { return std::uint16_t((x * 37 + y * 11 + p * 101) * 97 % 65536); };
     const ImagePlane planes[3] = {makePlane(w, h, [&](int x, int y) { return sample(x, y, 0); }),
                                   makePlane(w, h, [&](int x, int y) { return sample(x, y, 1); }),

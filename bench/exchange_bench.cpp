@@ -1,0 +1,192 @@
+// Writing EPS, plain PPM and Targa files of a 6000 × 4000 colour image, and reading plain and
+// binary PPM and Targa files of that size, each beside writing or reading the same number of
+// bytes with one call. Reading includes reading the file through the codec's buffer, as the
+// editor does. The "ratio"
+// counter is our time divided by the one-call time, measured in the same iteration.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/file_io.h"
+#include "core/plane.h"
+#include "document/display_table.h"
+#include "formats/eps_writer.h"
+#include "formats/ppm_codec.h"
+#include "formats/tga_codec.h"
+
+namespace {
+
+constexpr int W = 6000, H = 4000;
+using Clock = std::chrono::steady_clock;
+
+QString benchFile(const char* name) { return QDir::temp().filePath(QStringLiteral("orvantica-exchange-bench-") + name); }
+
+struct Data {
+    orv::ImagePlane planes[3];
+    orv::DisplayTable table{1000, 60000, orv::displayScale(1000, 60000)};
+    Data()
+    {
+        for (int p = 0; p < 3; ++p) {
+            planes[p].allocate(W + 1, H + 1);
+            for (int x = 1; x <= W; ++x)
+                for (int y = 1; y <= H; ++y)
+                    planes[p][x][y] = static_cast<std::uint16_t>((x * 7919 + y * 104729 + p * 31337) & 0xFFFF);
+        }
+    }
+    std::array<const orv::ImagePlane*, 3> rgb() const { return {&planes[0], &planes[1], &planes[2]}; }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+using Encode = std::function<orv::FileResult(QIODevice&)>;
+
+bool writeWith(const QString& path, const Encode& encode)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !encode(f)) return false;
+    return f.commit();
+}
+
+// The peer of a writer: the same number of bytes from one buffer, replacing the file the same
+// safe way.
+bool rawWrite(const QString& path, const char* bytes, qint64 size)
+{
+    QSaveFile f(path);
+    f.open(QIODevice::WriteOnly);
+    if (f.write(bytes, size) != size) return false;
+    return f.commit();
+}
+
+// The peer of a reader: the whole file into a fresh buffer with one read.
+std::unique_ptr<char[]> rawRead(const QString& path, qint64 size)
+{
+    std::unique_ptr<char[]> buffer(new char[size]);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (f.read(buffer.get(), size) != size) return nullptr;
+    return buffer;
+}
+
+void report(benchmark::State& state, double ours, double peer, qint64 bytes)
+{
+    state.counters["one_call_ms"] = 1000 * peer / double(state.iterations());
+    state.counters["ratio"] = ours / peer;
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void benchWrite(benchmark::State& state, const char* name, const Encode& encode)
+{
+    const QString ours = benchFile(name);
+    const QString peerPath = ours + QStringLiteral(".raw");
+    if (!writeWith(ours, encode)) state.SkipWithError("write failed");
+    const qint64 size = QFile(ours).size();
+    std::unique_ptr<char[]> bytes(new char[size]);
+    std::memset(bytes.get(), 'x', std::size_t(size));
+    double oursTime = 0, peerTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const bool rawOk = rawWrite(peerPath, bytes.get(), size);
+        const auto t1 = Clock::now();
+        const bool ok = writeWith(ours, encode);
+        const auto t2 = Clock::now();
+        if (!rawOk || !ok) state.SkipWithError("write failed");
+        peerTime += seconds(t0, t1);
+        oursTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    report(state, oursTime, peerTime, size);
+    QFile::remove(ours);
+    QFile::remove(peerPath);
+}
+
+void benchRead(benchmark::State& state, const char* name, const Encode& encode,
+               DecodeResult (*decode)(QIODevice&, orv::Progress&))
+{
+    const QString path = benchFile(name);
+    if (!writeWith(path, encode)) state.SkipWithError("write failed");
+    const qint64 size = QFile(path).size();
+    double oursTime = 0, peerTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto raw = rawRead(path, size);
+        benchmark::DoNotOptimize(raw.get());
+        raw.reset();
+        const auto t1 = Clock::now();
+        orv::NullProgress progress;
+        QFile file(path);
+        DecodeResult r = file.open(QIODevice::ReadOnly) ? decode(file, progress) : DecodeResult{};
+        benchmark::DoNotOptimize(r.image.planes[0].data());
+        const auto t2 = Clock::now();
+        if (!r.ok) state.SkipWithError("decode failed");
+        peerTime += seconds(t0, t1);
+        oursTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    report(state, oursTime, peerTime, size);
+    QFile::remove(path);
+}
+
+orv::FileResult writeTga(QIODevice& out)
+{
+    orv::NullProgress progress;
+    return orv::tga::encode(out, data().rgb(), W, H, data().table.data(), progress);
+}
+
+orv::FileResult writeEps(QIODevice& out)
+{
+    orv::NullProgress progress;
+    return orv::eps::encode(out, data().rgb(), W, H, progress);
+}
+
+orv::FileResult writeP3(QIODevice& out)
+{
+    orv::NullProgress progress;
+    return orv::ppm::encode(out, data().planes[0], W, H, data().table.data(), progress);
+}
+
+// A binary file: the three planes' display values as red, green, blue.
+orv::FileResult writeP6(QIODevice& out)
+{
+    const QByteArray head = "P6\n" + QByteArray::number(W) + ' ' + QByteArray::number(H) + "\n255\n";
+    out.write(head);
+    QByteArray row(W * 3, '\0');
+    const Data& d = data();
+    for (int y = H; y >= 1; --y) {
+        for (int x = 1; x <= W; ++x)
+            for (int p = 0; p < 3; ++p) row[(x - 1) * 3 + p] = char(d.table[d.planes[p][x][y]]);
+        if (out.write(row) != row.size()) return orv::FileResult::failure(out.errorString());
+    }
+    return orv::FileResult::success();
+}
+
+void BM_TgaWrite(benchmark::State& state) { benchWrite(state, "write.tga", writeTga); }
+void BM_EpsWrite(benchmark::State& state) { benchWrite(state, "write.eps", writeEps); }
+void BM_P3Write(benchmark::State& state) { benchWrite(state, "write.ppm", writeP3); }
+void BM_TgaRead(benchmark::State& state) { benchRead(state, "read.tga", writeTga, orv::tga::decode); }
+void BM_P3Read(benchmark::State& state) { benchRead(state, "read-p3.ppm", writeP3, orv::ppm::decode); }
+void BM_P6Read(benchmark::State& state) { benchRead(state, "read-p6.ppm", writeP6, orv::ppm::decode); }
+
+} // namespace
+
+BENCHMARK(BM_TgaWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EpsWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_P3Write)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TgaRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_P3Read)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_P6Read)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QtGlobal>
+
 #include "core/plane.h"
 
 namespace orv {
@@ -36,7 +38,7 @@ inline int pixelRowsPerBlock(std::int64_t rowBytes, std::int64_t blockBytes)
 // The columns are read a tile at a time, with the next tile's stretches fetched ahead (the
 // columns lie too far apart for the processor to foresee them).
 template <int N>
-void planesToPixelRows(const std::array<const ImagePlane*, N>& planes, const std::uint8_t* table,
+Q_NEVER_INLINE void planesToPixelRows(const std::array<const ImagePlane*, N>& planes, const std::uint8_t* table,
                        std::int32_t width, std::int32_t yFirst, int yStep, int rows, std::uint8_t* out,
                        std::size_t stride)
 {
@@ -69,7 +71,7 @@ void planesToPixelRows(const std::array<const ImagePlane*, N>& planes, const std
 // y = yFirst + r × yStep. The rows are read a tile of columns at a time, with the next tile's
 // bytes fetched ahead (rows lie too far apart for the processor to foresee them).
 template <int N, class Convert>
-void pixelRowsToPlanes(const std::array<ImagePlane*, N>& planes, const std::uint8_t* rows, std::size_t stride,
+Q_NEVER_INLINE void pixelRowsToPlanes(const std::array<ImagePlane*, N>& planes, const std::uint8_t* rows, std::size_t stride,
                        int pixelBytes, std::int32_t width, int count, std::int32_t xFirst, int xStep,
                        std::int32_t yFirst, int yStep, Convert convert)
 {
@@ -88,10 +90,19 @@ void pixelRowsToPlanes(const std::array<ImagePlane*, N>& planes, const std::uint
             const std::int32_t x = xFirst + j * xStep;
             std::array<std::uint16_t*, N> columns;
             for (int c = 0; c < N; ++c) columns[c] = (*planes[c])[x] + yFirst;
-            const std::uint8_t* p = rows + std::size_t(j) * pixelBytes;
-            for (int r = 0; r < count; ++r, p += stride) {
-                const std::array<std::uint16_t, N> samples = convert(p);
-                for (int c = 0; c < N; ++c) columns[c][std::ptrdiff_t(r) * yStep] = samples[c];
+            // Walk each column upwards whichever way the rows run, so its stores stream.
+            if (yStep > 0) {
+                const std::uint8_t* p = rows + std::size_t(j) * pixelBytes;
+                for (int r = 0; r < count; ++r, p += stride) {
+                    const std::array<std::uint16_t, N> samples = convert(p);
+                    for (int c = 0; c < N; ++c) columns[c][r] = samples[c];
+                }
+            } else {
+                const std::uint8_t* p = rows + std::size_t(count - 1) * stride + std::size_t(j) * pixelBytes;
+                for (int r = count - 1; r >= 0; --r, p -= stride) {
+                    const std::array<std::uint16_t, N> samples = convert(p);
+                    for (int c = 0; c < N; ++c) columns[c][-r] = samples[c];
+                }
             }
         }
     }

@@ -68,6 +68,38 @@ public:
         return nextSlowly(value, limit, why);
     }
 
+    // The next `n` numbers up to `limit` into `out`; the count read, which is less than `n` when
+    // the text ends or a token is not such a number (`why` says which). The fast path of next()
+    // with the position kept in registers.
+    Q_NEVER_INLINE std::size_t read(std::uint16_t* out, std::size_t n, std::uint32_t limit, QString& why)
+    {
+        const char* p = at_;
+        const char* end = end_;
+        std::size_t i = 0;
+        while (i < n) {
+            if (end - p >= kFastMargin) {
+                while (classOf(*p) == kSpace && end - p > kFastMargin / 2) ++p;
+                const char* const start = p;
+                std::uint32_t v = 0;
+                for (unsigned d; (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - start < 9; ++p)
+                    v = v * 10 + d;
+                if (p > start && classOf(*p) == kSpace && v <= limit) {
+                    out[i++] = static_cast<std::uint16_t>(v);
+                    continue;
+                }
+                p = start;
+            }
+            at_ = p;
+            std::uint32_t v = 0;
+            if (!nextSlowly(v, limit, why)) return i;
+            out[i++] = static_cast<std::uint16_t>(v);
+            p = at_;
+            end = end_;
+        }
+        at_ = p;
+        return i;
+    }
+
     // The first token, up to white space or a comment (at most a buffer long).
     std::string_view word()
     {
@@ -171,9 +203,10 @@ void storeRows(ImagePlane& plane, const std::uint8_t* rows, std::size_t stride, 
 
 GreyRule::GreyRule(std::uint32_t maxValue) : factor_(255.0L / maxValue), scale_(255.0 / (100.0 * maxValue))
 {
-    for (std::uint32_t sum = 0; sum < bySum_.size(); ++sum) {
+    for (std::uint32_t sum = 0; sum < kSums; ++sum) {
         const int grey = offHalf(sum);
-        bySum_[sum] = grey < 0 ? kHalf : static_cast<std::uint16_t>(grey * 257);
+        bySum_[sum] = static_cast<std::uint8_t>(std::max(grey, 0));
+        if (grey < 0) halves_[sum >> 6] |= std::uint64_t(1) << (sum & 63);
     }
 }
 
@@ -241,13 +274,9 @@ DecodeResult decode(QIODevice& in, Progress& progress)
         const int count = std::min<std::int32_t>(blockRows, h - k0);
         if (plain) {
             const std::size_t n = rowSamples * std::size_t(count);
-            for (std::size_t i = 0; i < n; ++i) {
-                std::uint32_t v = 0;
-                if (!reader.next(v, 65535, why)) {
-                    const std::int64_t index = std::int64_t(k0) * std::int64_t(rowSamples) + std::int64_t(i);
-                    return refused(QStringLiteral("Sample %1 of %2: %3").arg(index + 1).arg(samples).arg(why), rows);
-                }
-                parsed[i] = static_cast<std::uint16_t>(v);
+            if (const std::size_t got = reader.read(parsed.data(), n, 65535, why); got < n) {
+                const std::int64_t index = std::int64_t(k0) * std::int64_t(rowSamples) + std::int64_t(got);
+                return refused(QStringLiteral("Sample %1 of %2: %3").arg(index + 1).arg(samples).arg(why), rows);
             }
             storeRows(plane, reinterpret_cast<const std::uint8_t*>(parsed.data()), rowBytes, 6, w, h, k0, count,
                       [&grey](const std::uint8_t* bytes) {

@@ -42,12 +42,13 @@ public:
         return grey >= 0 ? static_cast<std::uint8_t>(grey) : extended(r, g, b);
     }
 
-    // The grey value × 257 of samples of at most 255 each, from a table of
-    // s = 30 r + 59 g + 11 b (which decides the value except at the halves).
+    // The grey value × 257 of samples of at most 255 each, from tables of the sum
+    // s = 30 r + 59 g + 11 b, which decides the value except at the halves.
     std::uint16_t sample8(std::uint8_t r, std::uint8_t g, std::uint8_t b) const
     {
-        const std::uint16_t v = bySum_[30u * r + 59u * g + 11u * b];
-        return v != kHalf ? v : static_cast<std::uint16_t>(extended(r, g, b) * 257u);
+        const std::uint32_t sum = 30u * r + 59u * g + 11u * b;
+        const bool half = (halves_[sum >> 6] >> (sum & 63)) & 1;
+        return static_cast<std::uint16_t>((half ? extended(r, g, b) : bySum_[sum]) * 257u);
     }
 
     // The formula itself.
@@ -70,11 +71,13 @@ private:
     }
 
     static constexpr double kNearHalf = 1e-9;
-    // Marks a sum whose grey value lies on a half (no grey value × 257 is 1).
-    static constexpr std::uint16_t kHalf = 1;
+    static constexpr std::uint32_t kSums = 100 * 255 + 1;
     long double factor_;
     double scale_;
-    std::array<std::uint16_t, 100 * 255 + 1> bySum_;
+    // Per sum: the grey value, and a bit set where it lies on a half. Both together stay small
+    // enough for the fastest cache.
+    std::array<std::uint8_t, kSums> bySum_;
+    std::array<std::uint64_t, (kSums + 63) / 64> halves_{};
 };
 
 // The grey planes of a P3 or P6 file (one plane, channels = 1), Info rows "WIDTH      " W

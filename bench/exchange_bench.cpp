@@ -1,8 +1,8 @@
 // Writing EPS, plain PPM and Targa files of a 6000 × 4000 colour image, and reading plain and
 // binary PPM and Targa files of that size, each beside writing or reading the same number of
 // bytes with one call. Reading includes reading the file through the codec's buffer, as the
-// editor does. The "ratio"
-// counter is our time divided by the one-call time, measured in the same iteration.
+// editor does. The "ratio" counter is our time divided by the one-call time, measured in the
+// same iteration.
 
 #include <benchmark/benchmark.h>
 

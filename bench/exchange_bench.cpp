@@ -11,38 +11,27 @@
 #include <QSaveFile>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "core/file_io.h"
-#include "core/plane.h"
 #include "document/display_table.h"
+#include "file_peers.h"
 #include "formats/eps_writer.h"
 #include "formats/ppm_codec.h"
 #include "formats/tga_codec.h"
 
 namespace {
 
-constexpr int W = 6000, H = 4000;
-using Clock = std::chrono::steady_clock;
+using namespace orv::bench;
+constexpr int W = kWidth, H = kHeight;
 
 QString benchFile(const char* name) { return QDir::temp().filePath(QStringLiteral("orvantica-exchange-bench-") + name); }
 
 struct Data {
-    orv::ImagePlane planes[3];
+    orv::ImagePlane planes[3] = {patternPlane(0), patternPlane(1), patternPlane(2)};
     orv::DisplayTable table{1000, 60000, orv::displayScale(1000, 60000)};
-    Data()
-    {
-        for (int p = 0; p < 3; ++p) {
-            planes[p].allocate(W + 1, H + 1);
-            for (int x = 1; x <= W; ++x)
-                for (int y = 1; y <= H; ++y)
-                    planes[p][x][y] = static_cast<std::uint16_t>((x * 7919 + y * 104729 + p * 31337) & 0xFFFF);
-        }
-    }
     std::array<const orv::ImagePlane*, 3> rgb() const { return {&planes[0], &planes[1], &planes[2]}; }
 };
 
@@ -52,8 +41,6 @@ Data& data()
     return d;
 }
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
 using Encode = std::function<orv::FileResult(QIODevice&)>;
 
 bool writeWith(const QString& path, const Encode& encode)
@@ -61,26 +48,6 @@ bool writeWith(const QString& path, const Encode& encode)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || !encode(f)) return false;
     return f.commit();
-}
-
-// The peer of a writer: the same number of bytes from one buffer, replacing the file the same
-// safe way.
-bool rawWrite(const QString& path, const char* bytes, qint64 size)
-{
-    QSaveFile f(path);
-    f.open(QIODevice::WriteOnly);
-    if (f.write(bytes, size) != size) return false;
-    return f.commit();
-}
-
-// The peer of a reader: the whole file into a fresh buffer with one read.
-std::unique_ptr<char[]> rawRead(const QString& path, qint64 size)
-{
-    std::unique_ptr<char[]> buffer(new char[size]);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (f.read(buffer.get(), size) != size) return nullptr;
-    return buffer;
 }
 
 void report(benchmark::State& state, double ours, double peer, qint64 bytes)

@@ -1,7 +1,5 @@
 #include "formats/ppm_codec.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -48,29 +46,44 @@ public:
 
     // The next number; false with a reason in `why` when the text ends or the next token is not
     // a number up to `limit`.
-    Q_ALWAYS_INLINE bool next(std::uint32_t& value, std::uint32_t limit, QString& why)
+    Q_NEVER_INLINE bool next(std::uint32_t& value, std::uint32_t limit, QString& why)
     {
-        // The common case, away from the end of the buffer: separators without comments, then
-        // at most nine digits followed by a separator.
-        if (end_ - at_ >= kFastMargin) {
-            const char* p = at_;
-            while (classOf(*p) == kSpace && end_ - p > kFastMargin / 2) ++p;
-            const char* const start = p;
-            std::uint32_t v = 0;
-            for (unsigned d; (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - start < 9; ++p)
-                v = v * 10 + d;
-            if (p > start && classOf(*p) == kSpace && v <= limit) {
-                value = v;
-                at_ = p;
-                return true;
+        for (;;) {
+            if (!topUp()) {
+                why = endWhy();
+                return false;
             }
+            const std::uint8_t c = classOf(*at_);
+            if (c == kOther) break;
+            ++at_;
+            if (c == kComment)
+                for (;;) {
+                    while (at_ < end_ && *at_ != '\n' && *at_ != '\r') ++at_;
+                    if (at_ < end_ || !topUp()) break;
+                }
         }
-        return nextSlowly(value, limit, why);
+        const char* p = at_;
+        std::uint32_t v = 0;
+        // Nine digits cannot overflow; a longer number is too large for every limit used here.
+        for (unsigned d; p < end_ && (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - at_ < 9; ++p)
+            v = v * 10 + d;
+        const bool digitsOnly = p > at_ && (p == end_ || classOf(*p) != kOther);
+        if (digitsOnly && v <= limit) {
+            value = v;
+            at_ = p;
+            return true;
+        }
+        bool number = p > at_;
+        for (const char* q = p; q < end_ && classOf(*q) == kOther; ++q) number = number && *q >= '0' && *q <= '9';
+        why = number ? QStringLiteral("%1 is larger than %2").arg(shownToken(at_, end_)).arg(limit)
+                     : QStringLiteral("\"%1\" is not a number").arg(shownToken(at_, end_));
+        return false;
     }
 
     // The next `n` numbers up to `limit` into `out`; the count read, which is less than `n` when
-    // the text ends or a token is not such a number (`why` says which). The fast path of next()
-    // with the position kept in registers.
+    // the text ends or a token is not such a number (`why` says which). Away from the end of the
+    // buffer, numbers of at most nine digits between plain separators take a fast path that keeps
+    // the position in registers; everything else goes through next().
     Q_NEVER_INLINE std::size_t read(std::uint16_t* out, std::size_t n, std::uint32_t limit, QString& why)
     {
         const char* p = at_;
@@ -91,7 +104,7 @@ public:
             }
             at_ = p;
             std::uint32_t v = 0;
-            if (!nextSlowly(v, limit, why)) return i;
+            if (!next(v, limit, why)) return i;
             out[i++] = static_cast<std::uint16_t>(v);
             p = at_;
             end = end_;
@@ -138,41 +151,6 @@ private:
         return at_ < end_;
     }
     QString endWhy() const { return in_.failed() ? in_.error() : QStringLiteral("The file ends early"); }
-
-    // next() anywhere in the text: comments, the ends of the buffer and errors included.
-    Q_NEVER_INLINE bool nextSlowly(std::uint32_t& value, std::uint32_t limit, QString& why)
-    {
-        for (;;) {
-            if (!topUp()) {
-                why = endWhy();
-                return false;
-            }
-            const std::uint8_t c = classOf(*at_);
-            if (c == kOther) break;
-            ++at_;
-            if (c == kComment)
-                for (;;) {
-                    while (at_ < end_ && *at_ != '\n' && *at_ != '\r') ++at_;
-                    if (at_ < end_ || !topUp()) break;
-                }
-        }
-        const char* p = at_;
-        std::uint32_t v = 0;
-        // Nine digits cannot overflow; a longer number is too large for every limit used here.
-        for (unsigned d; p < end_ && (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - at_ < 9; ++p)
-            v = v * 10 + d;
-        const bool digitsOnly = p > at_ && (p == end_ || classOf(*p) != kOther);
-        if (digitsOnly && v <= limit) {
-            value = v;
-            at_ = p;
-            return true;
-        }
-        bool number = p > at_;
-        for (const char* q = p; q < end_ && classOf(*q) == kOther; ++q) number = number && *q >= '0' && *q <= '9';
-        why = number ? QStringLiteral("%1 is larger than %2").arg(shownToken(at_, end_)).arg(limit)
-                     : QStringLiteral("\"%1\" is not a number").arg(shownToken(at_, end_));
-        return false;
-    }
 
     ChunkReader& in_;
     const char* at_ = nullptr;
@@ -308,14 +286,6 @@ DecodeResult decode(QIODevice& in, Progress& progress)
     image.bitsPerSample = maxValue > 255 ? 16 : 8;
     result.ok = true;
     return result;
-}
-
-DecodeResult decode(const QByteArray& bytes, Progress& progress)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decode(buffer, progress);
 }
 
 FileResult encode(QIODevice& out, const ImagePlane& plane, std::int32_t width, std::int32_t height,

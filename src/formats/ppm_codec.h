@@ -87,8 +87,6 @@ private:
 // sample is missing, not a number or above 65535. Progress round(rows done × 100 / H) between
 // blocks of rows.
 DecodeResult decode(QIODevice& in, Progress& progress);
-// The same for the bytes of a file.
-DecodeResult decode(const QByteArray& bytes, Progress& progress);
 
 // Writes a width × height plain file of table[plane[x][y]].
 FileResult encode(QIODevice& out, const ImagePlane& plane, std::int32_t width, std::int32_t height,

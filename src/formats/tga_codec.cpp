@@ -1,7 +1,5 @@
 #include "formats/tga_codec.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -97,14 +95,6 @@ DecodeResult decode(QIODevice& in, Progress& progress)
     image.bitsPerSample = 8;
     result.ok = true;
     return result;
-}
-
-DecodeResult decode(const QByteArray& bytes, Progress& progress)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decode(buffer, progress);
 }
 
 QByteArray header(std::int32_t width, std::int32_t height)

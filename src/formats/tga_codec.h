@@ -35,8 +35,6 @@ inline constexpr std::int32_t kMaxSide = 65535;
 // the device's size are checked before anything is allocated; a refused file whose header
 // could be read keeps its Info rows. Progress round(rows done × 100 / H) between blocks of rows.
 DecodeResult decode(QIODevice& in, Progress& progress);
-// The same for the bytes of a file.
-DecodeResult decode(const QByteArray& bytes, Progress& progress);
 
 // The 18-byte header and the ID of a file written here.
 QByteArray header(std::int32_t width, std::int32_t height);

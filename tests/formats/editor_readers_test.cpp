@@ -214,6 +214,25 @@ protected:
         expectMasksAndGauge(w, h);
     }
 
+    // Opens `path` through OpenImage (filter 0) or Open with that filter, with "old row" in the
+    // Info list, and checks the colour image of `expected`, the caption prefix + path and the
+    // Info rows: `rows`, after "old row" when the reader appends and OpenImage kept the list
+    // (the Open command clears it before reading).
+    static void openInColour(const QString& path, int filterIndex, const ExpectedPicture& expected,
+                             const QString& caption, QStringList rows, bool appends)
+    {
+        scriptedUi().clear();
+        Form11->ListBox1->clear();
+        Form11->ListBox1->addItem(QStringLiteral("old row"));
+        if (filterIndex == 0) ASSERT_TRUE(Form11->OpenImage(path));
+        else open(path, filterIndex);
+        expectNoMessages();
+        expectColourImage(expected);
+        EXPECT_EQ(Form11->windowTitle(), caption + path);
+        if (appends && filterIndex == 0) rows.prepend(QStringLiteral("old row"));
+        EXPECT_EQ(infoRows(), rows);
+    }
+
     static void expectMasksAndGauge(int w, int h)
     {
         EXPECT_EQ(Form11->SelectionMask.columns(), w + 1);
@@ -373,18 +392,8 @@ TEST_F(EditorReadersTest, PlatformClassReadersFillTheDocument)
         const QString path = c.openAs ? copyFixtureAs(fixture, QString::fromLatin1(c.openAs)) : fixturePath(fixture);
         SCOPED_TRACE(path.toStdString() + " filter " + std::to_string(c.filterIndex));
         const ExpectedPicture expected = expectedPicture(fixture);
-        scriptedUi().clear();
-        Form11->ListBox1->clear();
-        Form11->ListBox1->addItem(QStringLiteral("old row"));
-        if (c.filterIndex == 0) ASSERT_TRUE(Form11->OpenImage(path));
-        else open(path, c.filterIndex);
-        expectNoMessages();
-        expectColourImage(expected);
-        EXPECT_EQ(Form11->windowTitle(), QString::fromLatin1(c.caption) + path);
-        QStringList rows = platformRows(expected.width, expected.height);
-        // OpenImage keeps the list; the Open command clears it before reading.
-        if (c.rows == Rows::Appended && c.filterIndex == 0) rows.prepend(QStringLiteral("old row"));
-        EXPECT_EQ(infoRows(), rows);
+        openInColour(path, c.filterIndex, expected, QString::fromLatin1(c.caption),
+                     platformRows(expected.width, expected.height), c.rows == Rows::Appended);
     }
 }
 
@@ -674,17 +683,8 @@ TEST_F(EditorReadersTest, OwnTargaAndPixmapReadersOpenInColour)
         const QString path = fixturePath(fixture);
         SCOPED_TRACE(path.toStdString() + " filter " + std::to_string(c.filterIndex));
         const ExpectedPicture expected = expectedPicture(fixture);
-        scriptedUi().clear();
-        Form11->ListBox1->clear();
-        Form11->ListBox1->addItem(QStringLiteral("old row"));
-        if (c.filterIndex == 0) ASSERT_TRUE(Form11->OpenImage(path));
-        else open(path, c.filterIndex);
-        expectNoMessages();
-        expectColourImage(expected);
-        EXPECT_EQ(Form11->windowTitle(), QString::fromLatin1(c.caption) + path);
-        QStringList rows = platformRows(expected.width, expected.height) + c.typeRows;
-        if (c.filterIndex == 0) rows.prepend(QStringLiteral("old row"));
-        EXPECT_EQ(infoRows(), rows);
+        openInColour(path, c.filterIndex, expected, QString::fromLatin1(c.caption),
+                     platformRows(expected.width, expected.height) + c.typeRows, true);
     }
 }
 

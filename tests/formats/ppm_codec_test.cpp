@@ -10,6 +10,7 @@
 #include <random>
 
 #include "formats/ppm_codec.h"
+#include "image_fixtures.h"
 #include "support/editor_test.h"
 
 namespace orv::test {
@@ -38,7 +39,7 @@ QByteArray written(const ImagePlane& plane, int w, int h)
 DecodeResult read(const QByteArray& bytes)
 {
     NullProgress progress;
-    return ppm::decode(bytes, progress);
+    return decodeBytes(ppm::decode, bytes, progress);
 }
 
 TEST(PpmCodec, WritesTwoPixelsOnTheFirstLineAndOneOnEveryOther)
@@ -139,7 +140,7 @@ TEST(PpmCodec, ReadsPlainAndBinaryLayouts)
     const int w = 70, h = 5;
     const ImagePlane plane = makePlane(w, h, [](int x, int y) { return std::uint16_t((x * 7 + y * 50) % 256); });
     RecordingProgress progress;
-    const DecodeResult d = ppm::decode(written(plane, w, h), progress);
+    const DecodeResult d = decodeBytes(ppm::decode, written(plane, w, h), progress);
     ASSERT_TRUE(d.ok) << d.error.toStdString();
     int wrong = 0;
     for (int x = 1; x <= w; ++x)

@@ -10,6 +10,7 @@
 
 #include "core/file_io.h"
 #include "formats/tga_codec.h"
+#include "image_fixtures.h"
 #include "support/editor_test.h"
 
 namespace orv::test {
@@ -79,7 +80,7 @@ TEST(TgaCodec, ReadsEveryOrientationAndWhatItWrites)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.descriptor);
         NullProgress progress;
-        const DecodeResult d = tga::decode(file(r.descriptor), progress);
+        const DecodeResult d = decodeBytes(tga::decode, file(r.descriptor), progress);
         ASSERT_TRUE(d.ok) << d.error.toStdString();
         ASSERT_EQ(d.image.channels, 3);
         const int at[4][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
@@ -101,7 +102,7 @@ TEST(TgaCodec, ReadsEveryOrientationAndWhatItWrites)
                                   makePlane(w, h, [&](int x, int y) { return sample(x, y, 1); }),
                                   makePlane(w, h, [&](int x, int y) { return sample(x, y, 2); })};
     RecordingProgress progress;
-    const DecodeResult d = tga::decode(encoded({&planes[0], &planes[1], &planes[2]}, w, h), progress);
+    const DecodeResult d = decodeBytes(tga::decode, encoded({&planes[0], &planes[1], &planes[2]}, w, h), progress);
     ASSERT_TRUE(d.ok) << d.error.toStdString();
     int wrong = 0;
     for (int p = 0; p < 3; ++p)
@@ -141,7 +142,7 @@ TEST(TgaCodec, RefusesOtherKindsAndDamagedFilesBeforeAllocating)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         NullProgress progress;
-        const DecodeResult d = tga::decode(r.bytes, progress);
+        const DecodeResult d = decodeBytes(tga::decode, r.bytes, progress);
         EXPECT_FALSE(d.ok);
         EXPECT_TRUE(d.error.contains(QLatin1String(r.error))) << d.error.toStdString();
         EXPECT_EQ(d.image.infoRows.size(), r.infoRows ? 4 : 0);

@@ -17,13 +17,17 @@ bool covers(const ImagePlane& plane, std::int32_t width, std::int32_t height)
 
 } // namespace
 
+QString editedPlaneMissingText()
+{
+    return QStringLiteral("The edited plane is not loaded or has different dimensions");
+}
+
 std::optional<SavedPlanes> editedPlaneToSave(const EditorDocument& d)
 {
     const std::int32_t w = d.ImageWidth;
     const std::int32_t h = d.ImageHeight;
     if (w < 1 || h < 1 || !covers(d.LayerPlane, w, h)) {
-        messageDlg(QStringLiteral("The edited plane is not loaded or has different dimensions"), MsgIcon::Error,
-                   MsgOk);
+        messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
         return std::nullopt;
     }
     return SavedPlanes{{&d.LayerPlane, &d.LayerPlane, &d.LayerPlane}, w, h};

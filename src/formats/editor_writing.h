@@ -26,8 +26,12 @@ struct SavedPlanes {
     std::int32_t height = 0;
 };
 
+// The answer when LayerPlane does not hold the image: "The edited plane is not loaded or has
+// different dimensions".
+QString editedPlaneMissingText();
+
 // LayerPlane over ImageWidth × ImageHeight; without an image of that size (or a plane that
-// holds it) shows "The edited plane is not loaded or has different dimensions".
+// holds it) shows editedPlaneMissingText().
 std::optional<SavedPlanes> editedPlaneToSave(const EditorDocument& document);
 // The three colour planes over the red plane's size (ChannelSize entry 1); unless all three
 // are loaded, of that size and hold it, shows "R,G,B channels are not loaded or channels have

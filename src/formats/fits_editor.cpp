@@ -106,8 +106,13 @@ bool readFITSmix(const QString& name)
     const std::int32_t w = editor.ImageWidth;
     const std::int32_t h = editor.ImageHeight;
     const bool sizesKnown = header.naxis1 && header.naxis2;
-    if (sizesKnown && (*header.naxis1 != w || *header.naxis2 != h || !covers(editor.LayerPlane, w, h))) {
+    if (sizesKnown && (*header.naxis1 != w || *header.naxis2 != h)) {
         showMessage(QStringLiteral("Images have different size!"));
+        return false;
+    }
+    // The file fits the image, but the samples would go into a plane that does not hold it.
+    if (!covers(editor.LayerPlane, w, h)) {
+        messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
         return false;
     }
     DecodeResult decoded = reader.decode(fitsRangeSetting(), fits::Planes::First, gauge);

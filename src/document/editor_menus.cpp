@@ -50,7 +50,7 @@ const EditorMenuRow kRows[] = {
     {"View1", "", "", "", kSeparator},
     {"View1", "Measurements1", "Measurements", "Ctrl+F7", 0, nullptr, 59, false, "ToolButton17"},
     {"View1", "Colorprocessing1", "Color processing", "Ctrl+F8", kModal, nullptr, 58, false, "ToolButton14"},
-    {"View1", "Contrastcurves1", "Contrast curves", "Ctrl+F9", kModal, nullptr, 97, false, "ToolButton47"},
+    {"View1", "Contrastcurves1", "Contrast curves", "Ctrl+F9", kModal, nullptr, 97, true, "ToolButton47"},
     {"View1", "", "", "", kSeparator},
     {"View1", "Clipboard1", "Clipboard", "Ctrl+F10", 0, nullptr, 20, true, "ToolButton5"},
     // ---- Image ----
@@ -61,7 +61,7 @@ const EditorMenuRow kRows[] = {
     {"Palette1", "Mapstyle1", "Pseudo color", "", kCheckable | kOwnWiring},
     {"Palette1", "Isoluminance1", "Iso-luminance", "", kCheckable | kOwnWiring},
     {"Palette1", "", "", "", kSeparator},
-    {"Palette1", "Pseudocolorsettings1", "Pseudo color settings...", "", 0, nullptr, 45, false},
+    {"Palette1", "Pseudocolorsettings1", "Pseudo color settings...", "", 0, nullptr, 45, true},
     {"Image3", "Negative1", "Negative", "", 0, &E::Negative1Click},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Crop1", "Crop...", "", 0, nullptr, 30, false},
@@ -202,7 +202,7 @@ const EditorMenuRow kRows[] = {
     {"ToolBar1", "ToolButton17", "Measurements", "", kToggle, nullptr, 59, false},
     {"ToolBar1", "ToolButton13", "Layers", "", kButton | kOwnWiring},
     {"ToolBar1", "ToolButton14", "Color processing", "", kToggle | kModal, nullptr, 58, false},
-    {"ToolBar1", "ToolButton47", "Contrast curves", "", kToggle | kModal, nullptr, 97, false},
+    {"ToolBar1", "ToolButton47", "Contrast curves", "", kToggle | kModal, nullptr, 97, true},
     {"ToolBar1", "ToolButton5", "Clipboard", "", kToggle, nullptr, 20, true},
     {"ToolBar1", "ToolButton18", "Undo", "", kButton | kOwnWiring},
     // ---- "Shortcuts" bar: one-click operations ----

@@ -227,12 +227,6 @@ inline std::uint16_t blendWhole(std::uint32_t m, std::uint32_t f, std::uint32_t 
     return static_cast<std::uint16_t>(q > 65535 ? 65535 : q);
 }
 
-// The same for f ≤ 65535: N < 2^24 fits 32-bit arithmetic and the result needs no clamp.
-inline std::uint16_t blendWholeSample(std::uint32_t m, std::uint32_t f, std::uint32_t v)
-{
-    return static_cast<std::uint16_t>((m * f + (255 - m) * v + 127) / 255);
-}
-
 // The stored value of sample v at weight m: round(m·k·f + (255 − m)·k·v), clamped.
 inline std::uint16_t blendSample(const blend_detail::Weights& k, std::uint8_t m, long double f, std::uint16_t v)
 {
@@ -285,7 +279,7 @@ void applyColumn(std::uint16_t* col, const std::uint8_t* m, ColumnKind kind, int
     case ColumnKind::Mixed:
         if (map.wholeSamples) {
             const std::uint32_t* f = map.whole.data();
-            for (int y = 1; y <= h; ++y) col[y] = blendWholeSample(m[y], f[col[y]], col[y]);
+            for (int y = 1; y <= h; ++y) col[y] = blendKWhole(m[y], f[col[y]], col[y]);
             return;
         }
         if (!map.whole.empty()) {
@@ -454,6 +448,35 @@ HistogramTables histogramTablesFor(const ImagePlane& plane, const MaskPlane& mas
 } // namespace
 
 // ---- Per-sample operations ----------------------------------------------------------------------
+
+bool applySampleTables(TonePlanes planes, const MaskPlane& mask, int w, int h,
+                       const std::array<const std::uint16_t*, 3>& tables, ToneProgress progressLines,
+                       Progress& progress)
+{
+    if (!inputsFit(planes, mask, w, h)) return false;
+    for (int i = 0; i < planes.count; ++i)
+        if (!tables[static_cast<std::size_t>(i)]) return false;
+    LineProgress lp(progress, progressLines, w, h);
+    lp.start();
+    forColumnBlocks(
+        w, static_cast<std::int64_t>(h) * planes.count,
+        [&](int x) {
+            const std::uint8_t* m = mask[x];
+            const ColumnKind kind = classifyColumn(m, h);
+            if (kind == ColumnKind::Unselected) return;
+            for (int i = 0; i < planes.count; ++i) {
+                std::uint16_t* col = (*planes.planes[static_cast<std::size_t>(i)])[x];
+                const std::uint16_t* t = tables[static_cast<std::size_t>(i)];
+                if (kind == ColumnKind::Selected)
+                    for (int y = 1; y <= h; ++y) col[y] = t[col[y]];
+                else
+                    for (int y = 1; y <= h; ++y) col[y] = blendKWhole(m[y], t[col[y]], col[y]);
+            }
+        },
+        [&](int done) { lp.columnsDone(done); });
+    lp.finish();
+    return true;
+}
 
 bool applyBrightness(TonePlanes planes, const MaskPlane& mask, int w, int h, std::int64_t d,
                      ToneProgress progressLines, Progress& progress)

@@ -1,10 +1,10 @@
 #include "formats/exchange_formats.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
+#include "core/file_io.h"
 #include "document/display_table.h"
 #include "document/editor_window.h"
 #include "formats/editor_writing.h"
@@ -33,22 +33,17 @@ const LoadStyle& ppmStyle()
     return style;
 }
 
-// Reads and decodes file `name` and loads it in colour mode. A refused file changes nothing but
-// the Info list; its message names the file and the reason (the Targa reader's answer to other
-// kinds of Targa file stays as it is).
+// Reads file `name` (a regular file only) through its decoder and loads it in colour mode. A
+// refused file changes nothing but the Info list; the load names the file in the message.
 bool loadFile(TForm11& editor, const QString& name, const LoadStyle& style,
               DecodeResult (*decode)(QIODevice&, Progress&))
 {
     GaugeProgress gauge(editor.Gauge1);
     gauge.reset();
-    QFile file(name);
-    DecodeResult result;
-    if (!QFileInfo(name).isFile())
-        result = decodeFailure(QStringLiteral("Cannot read the file %1: it is not a regular file").arg(name));
-    else if (!file.open(QIODevice::ReadOnly))
-        result = decodeFailure(QStringLiteral("Cannot read the file %1: %2").arg(name, file.errorString()));
-    else if (result = decode(file, gauge); !result.ok && result.error != tga::nonRgbText())
-        result.error = QStringLiteral("Cannot open %1: %2").arg(name, result.error);
+    QFile file;
+    const FileResult opened = openForReading(file, name);
+    DecodeResult result = opened ? decode(file, gauge)
+                                 : decodeFailure(QStringLiteral("Cannot read the file %1: %2").arg(name, opened.error));
     return finishLoad(editor, std::move(result), kLoadColour, name, style);
 }
 

@@ -239,7 +239,7 @@ DecodeResult decode(QIODevice& in, Progress& progress)
         plane.allocateUninitialized(w + 1, h + 1);
         clearPlaneMargins(plane);
     } catch (const std::bad_alloc&) {
-        return refused(QStringLiteral("Not enough memory for a %1 × %2 image").arg(w).arg(h), rows);
+        return refused(notEnoughMemoryText(w, h), rows);
     }
 
     const GreyRule grey(maxValue);

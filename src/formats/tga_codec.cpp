@@ -46,7 +46,7 @@ DecodeResult decode(QIODevice& in, Progress& progress)
     QStringList rows = formats::sizeInfoRows(width, height);
     rows << QStringLiteral("DEPTH      %1 bits").arg(bitsPerPixel) << QStringLiteral("IMAGE TYPE %1").arg(imageType);
     if (colourMapType != 0 || imageType != 2 || bitsPerPixel != 24) return refused(nonRgbText(), rows);
-    if (const QString why = imageSizeError(width, height); !why.isEmpty()) return refused(why, rows);
+    if (const QString why = imageSizeError(width, height, kMaxSide); !why.isEmpty()) return refused(why, rows);
     const std::int64_t needed = kHeaderSize + idLength + std::int64_t(width) * height * 3;
     if (needed > in.size())
         return refused(QStringLiteral("The file ends before its pixel data: %1 bytes of %2").arg(in.size()).arg(needed),
@@ -61,7 +61,7 @@ DecodeResult decode(QIODevice& in, Progress& progress)
             clearPlaneMargins(plane);
         }
     } catch (const std::bad_alloc&) {
-        return refused(QStringLiteral("Not enough memory for a %1 × %2 image").arg(width).arg(height), rows);
+        return refused(notEnoughMemoryText(width, height), rows);
     }
 
     // Descriptor bit 5: the first stored row is the top row; bit 4: each row starts at its right end.

@@ -701,7 +701,7 @@ TEST_F(EditorReadersTest, RefusedTargaAndPixmapFilesChangeNothing)
         int rowsAdded;         // Info rows of a header that could be read
     } cases[] = {
         {"cut.tga", truncated(tga, 18 + 5 * 3 * 3 - 1), "ends before its pixel data: 62 bytes of 63", 4},
-        {"huge.tga", hugeTga, "too large", 4},
+        {"huge.tga", hugeTga, "Not enough memory", 4},
         {"header.tga", truncated(tga, 10), "too short", 0},
         {"zero.ppm", QByteArray("P6\n1 1\n0\n\x01\x02\x03"), "maximum value is 0", 0},
         {"bitmap.ppm", QByteArray("P1\n2 2\n0 1 1 0\n"), "not a P3 or P6", 0},
@@ -711,7 +711,7 @@ TEST_F(EditorReadersTest, RefusedTargaAndPixmapFilesChangeNothing)
     };
 
     ASSERT_TRUE(Form11->OpenImage(fixturePath(QStringLiteral("png_rgb.png"))));
-    const DocumentSnapshot before = DocumentSnapshot::take();
+    const DocumentState before = DocumentState::take();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = writeTestFile(QString::fromLatin1(c.name), c.bytes);
@@ -723,16 +723,17 @@ TEST_F(EditorReadersTest, RefusedTargaAndPixmapFilesChangeNothing)
         EXPECT_EQ(infoRows().size(), c.rowsAdded);
         ASSERT_EQ(scriptedUi().messages.size(), 1u);
         const RecordedMessage& m = scriptedUi().messages[0];
-        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Cannot open ") + path + QStringLiteral(": "))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral(": ") + path)) << m.text.toStdString();
         EXPECT_TRUE(m.text.contains(QLatin1String(c.fragment))) << m.text.toStdString();
         EXPECT_EQ(m.icon, MsgIcon::Error);
     }
 
-    // Other kinds of Targa file keep their own answer.
+    // Other kinds of Targa file keep their own answer, naming the file.
     scriptedUi().clear();
-    EXPECT_FALSE(Form11->readTGA(fixturePath(QStringLiteral("own_tga_rle.tga"))));
+    const QString rle = fixturePath(QStringLiteral("own_tga_rle.tga"));
+    EXPECT_FALSE(Form11->readTGA(rle));
     expectUnchanged(before);
-    EXPECT_EQ(scriptedUi().texts(), QStringList{"Non RGB palette specified! Can't open file"});
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Non RGB palette specified! Can't open file: " + rle});
     EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
 }
 

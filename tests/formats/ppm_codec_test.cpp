@@ -191,7 +191,7 @@ TEST(PpmCodec, RefusesWhatItCannotReadBeforeAllocating)
         {"no size", "P3\n", "no valid image size"},
         {"width 0", "P3 0 1 255", "not valid"},
         {"absurd size", "P6 99999999 99999999 255\n", "larger than 1048576"},
-        {"too many pixels", "P6 1048576 1048576 255\n", "too large"},
+        {"too many pixels", "P6 1048576 1048576 255\n", "Not enough memory to open 1048576 × 1048576 pixels"},
         {"maximum 0", "P6\n1 1\n0\n\x01\x02\x03", "maximum value is 0"},
         {"maximum above 65535", "P3 1 1 65536 1 2 3", "65536 is larger than 65535"},
         {"negative maximum", "P3 1 1 -255 1 2 3", "\"-255\" is not a number"},
@@ -209,7 +209,7 @@ TEST(PpmCodec, RefusesWhatItCannotReadBeforeAllocating)
         SCOPED_TRACE(r.name);
         const DecodeResult d = read(r.bytes);
         EXPECT_FALSE(d.ok);
-        EXPECT_TRUE(d.error.contains(QLatin1String(r.error))) << d.error.toStdString();
+        EXPECT_TRUE(d.error.contains(QString::fromUtf8(r.error))) << d.error.toStdString();
         EXPECT_TRUE(d.image.planes[0].empty());
     }
 }

@@ -136,7 +136,7 @@ TEST(TgaCodec, RefusesOtherKindsAndDamagedFilesBeforeAllocating)
         {"width 0", patched(12, hex("0000")), "not valid", true},
         {"pixels cut", good.left(good.size() - 1), "ends before its pixel data: 29 bytes of 30", true},
         {"image ID beyond the end", patched(0, hex("05")), "ends before", true},
-        {"absurd size", patched(12, hex("FFFFFFFF")), "too large", true},
+        {"absurd size", patched(12, hex("FFFFFFFF")), "Not enough memory to open 65535 × 65535 pixels", true},
         {"large but short", patched(12, hex("00400040")), "ends before", true},
     };
     for (const auto& r : rows) {
@@ -144,7 +144,7 @@ TEST(TgaCodec, RefusesOtherKindsAndDamagedFilesBeforeAllocating)
         NullProgress progress;
         const DecodeResult d = decodeBytes(tga::decode, r.bytes, progress);
         EXPECT_FALSE(d.ok);
-        EXPECT_TRUE(d.error.contains(QLatin1String(r.error))) << d.error.toStdString();
+        EXPECT_TRUE(d.error.contains(QString::fromUtf8(r.error))) << d.error.toStdString();
         EXPECT_EQ(d.image.infoRows.size(), r.infoRows ? 4 : 0);
         EXPECT_TRUE(d.image.planes[0].empty());
     }

@@ -50,13 +50,6 @@ bool writeWith(const QString& path, const Encode& encode)
     return f.commit();
 }
 
-void report(benchmark::State& state, double ours, double peer, qint64 bytes)
-{
-    state.counters["one_call_ms"] = 1000 * peer / double(state.iterations());
-    state.counters["ratio"] = ours / peer;
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
-
 void benchWrite(benchmark::State& state, const char* name, const Encode& encode)
 {
     const QString ours = benchFile(name);
@@ -65,19 +58,10 @@ void benchWrite(benchmark::State& state, const char* name, const Encode& encode)
     const qint64 size = QFile(ours).size();
     std::unique_ptr<char[]> bytes(new char[size]);
     std::memset(bytes.get(), 'x', std::size_t(size));
-    double oursTime = 0, peerTime = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const bool rawOk = rawWrite(peerPath, bytes.get(), size);
-        const auto t1 = Clock::now();
-        const bool ok = writeWith(ours, encode);
-        const auto t2 = Clock::now();
-        if (!rawOk || !ok) state.SkipWithError("write failed");
-        peerTime += seconds(t0, t1);
-        oursTime += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    report(state, oursTime, peerTime, size);
+    SideBySide times;
+    for (auto _ : state)
+        times.run(state, [&] { return rawWrite(peerPath, bytes.get(), size); }, [&] { return writeWith(ours, encode); });
+    times.report(state, "one_call_ms", size);
     QFile::remove(ours);
     QFile::remove(peerPath);
 }
@@ -88,24 +72,23 @@ void benchRead(benchmark::State& state, const char* name, const Encode& encode,
     const QString path = benchFile(name);
     if (!writeWith(path, encode)) state.SkipWithError("write failed");
     const qint64 size = QFile(path).size();
-    double oursTime = 0, peerTime = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto raw = rawRead(path, size);
-        benchmark::DoNotOptimize(raw.get());
-        raw.reset();
-        const auto t1 = Clock::now();
-        orv::NullProgress progress;
-        QFile file(path);
-        DecodeResult r = file.open(QIODevice::ReadOnly) ? decode(file, progress) : DecodeResult{};
-        benchmark::DoNotOptimize(r.image.planes[0].data());
-        const auto t2 = Clock::now();
-        if (!r.ok) state.SkipWithError("decode failed");
-        peerTime += seconds(t0, t1);
-        oursTime += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    report(state, oursTime, peerTime, size);
+    SideBySide times;
+    for (auto _ : state)
+        times.run(
+            state,
+            [&] {
+                auto raw = rawRead(path, size);
+                benchmark::DoNotOptimize(raw.get());
+                return raw != nullptr;
+            },
+            [&] {
+                orv::NullProgress progress;
+                QFile file(path);
+                DecodeResult r = file.open(QIODevice::ReadOnly) ? decode(file, progress) : DecodeResult{};
+                benchmark::DoNotOptimize(r.image.planes[0].data());
+                return r.ok;
+            });
+    times.report(state, "one_call_ms", size);
     QFile::remove(path);
 }
 

@@ -2,25 +2,22 @@
 // writes they are measured against.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "bench_timing.h"
 #include "core/plane.h"
 
 namespace orv::bench {
 
 constexpr int kWidth = 6000, kHeight = 4000;
-using Clock = std::chrono::steady_clock;
-
-inline double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // Plane p of the test image: every value 0..65535 occurs over a few hundred pixels.
 inline ImagePlane patternPlane(int p)
@@ -51,5 +48,35 @@ inline bool rawWrite(const QString& path, const char* bytes, qint64 size)
     if (f.write(bytes, size) != size) return false;
     return f.commit();
 }
+
+// A file benchmark's iterations: each runs the one-call peer, then ours; ours is the iteration's
+// time, and both add up for the "ratio" counter (ours / peer).
+class SideBySide {
+public:
+    // One iteration; a failure of either side stops the benchmark with an error.
+    void run(benchmark::State& state, const std::function<bool()>& peer, const std::function<bool()>& ours)
+    {
+        bool peerOk = false, oursOk = false;
+        const double p = secondsOf([&] { peerOk = peer(); });
+        const double o = secondsOf([&] { oursOk = ours(); });
+        if (!peerOk || !oursOk) state.SkipWithError("a read or write failed");
+        peer_ += p;
+        ours_ += o;
+        state.SetIterationTime(o);
+    }
+
+    // The counters: the peer's mean time in milliseconds under `peerName`, the ratio, and the
+    // bytes of the file per iteration.
+    void report(benchmark::State& state, const char* peerName, qint64 bytes) const
+    {
+        state.counters[peerName] = 1000 * peer_ / double(state.iterations());
+        state.counters["ratio"] = ours_ / peer_;
+        state.SetBytesProcessed(state.iterations() * bytes);
+    }
+
+private:
+    double ours_ = 0;
+    double peer_ = 0;
+};
 
 } // namespace orv::bench

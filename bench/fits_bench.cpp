@@ -49,46 +49,33 @@ Data& data()
 void BM_FitsRead(benchmark::State& state)
 {
     Data& d = data();
-    double ours = 0, peer = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto raw = rawRead(d.fitsPath, d.fileSize);
-        benchmark::DoNotOptimize(raw.get());
-        raw.reset();
-        const auto t1 = Clock::now();
-        orv::NullProgress progress;
-        DecodeResult r = orv::fits::decodeFile(d.fitsPath, orv::fits::SampleRange::Signed, orv::fits::Planes::All, progress);
-        benchmark::DoNotOptimize(r.image.planes[2].data());
-        const auto t2 = Clock::now();
-        if (!r.ok) state.SkipWithError("decode failed");
-        peer += seconds(t0, t1);
-        ours += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    state.counters["raw_ms"] = 1000 * peer / state.iterations();
-    state.counters["ratio"] = ours / peer;
-    state.SetBytesProcessed(state.iterations() * d.fileSize);
+    SideBySide times;
+    for (auto _ : state)
+        times.run(
+            state,
+            [&] {
+                auto raw = rawRead(d.fitsPath, d.fileSize);
+                benchmark::DoNotOptimize(raw.get());
+                return raw != nullptr;
+            },
+            [&] {
+                orv::NullProgress progress;
+                DecodeResult r = orv::fits::decodeFile(d.fitsPath, orv::fits::SampleRange::Signed,
+                                                       orv::fits::Planes::All, progress);
+                benchmark::DoNotOptimize(r.image.planes[2].data());
+                return r.ok;
+            });
+    times.report(state, "raw_ms", d.fileSize);
 }
 
 void BM_FitsWrite(benchmark::State& state)
 {
     Data& d = data();
     std::unique_ptr<char[]> bytes = rawRead(d.fitsPath, d.fileSize);
-    double ours = 0, peer = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const bool rawOk = rawWrite(d.rawPath, bytes.get(), d.fileSize);
-        const auto t1 = Clock::now();
-        const bool ok = d.writeFits();
-        const auto t2 = Clock::now();
-        if (!rawOk || !ok) state.SkipWithError("write failed");
-        peer += seconds(t0, t1);
-        ours += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    state.counters["raw_ms"] = 1000 * peer / state.iterations();
-    state.counters["ratio"] = ours / peer;
-    state.SetBytesProcessed(state.iterations() * d.fileSize);
+    SideBySide times;
+    for (auto _ : state)
+        times.run(state, [&] { return rawWrite(d.rawPath, bytes.get(), d.fileSize); }, [&] { return d.writeFits(); });
+    times.report(state, "raw_ms", d.fileSize);
 }
 
 } // namespace

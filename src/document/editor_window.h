@@ -26,6 +26,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -311,6 +312,24 @@ public:
     bool readBMP_Windows2(const QString& name);
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
+
+    // ---- TGA, PPM and EPS files ----------------------------------------------------------------
+    // Each returns true when the image was loaded or the file written; a refused file leaves the
+    // image, its mode and the caption as they were, a failed write keeps the old file.
+    // An uncompressed 24-bit Targa file as the colour planes (× 257).
+    bool readTGA(const QString& name);
+    // LayerPlane as a grey Targa file, through the display stretch.
+    bool saveTGA(const QString& name);
+    // The three colour planes as a Targa file, through the display stretch.
+    bool saveTGA24bit(const QString& name);
+    // A P3 or P6 portable pixmap as grey in the three colour planes.
+    bool LoadPPM(const QString& name);
+    // LayerPlane as a plain (P3) grey portable pixmap, through the display stretch.
+    bool savePPM(const QString& name);
+    // The three colour planes as EPS, each sample as round(v / 257).
+    bool saveEPS(const QString& name);
+    // A picture (a chart) as EPS.
+    bool saveBitmapToEPS(const QImage& bitmap, const QString& name);
 
     // ---- Tone -------------------------------------------------------------------------------
     // Operations on the colour planes over the red plane's size (ChannelSize entry 1). They do

@@ -26,6 +26,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -312,6 +313,24 @@ public:
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 
+    // ---- TGA, PPM and EPS files ----------------------------------------------------------------
+    // Each returns true when the image was loaded or the file written; a refused file leaves the
+    // image, its mode and the caption as they were, a failed write keeps the old file.
+    // An uncompressed 24-bit Targa file as the colour planes (× 257).
+    bool readTGA(const QString& name);
+    // LayerPlane as a grey Targa file, through the display stretch.
+    bool saveTGA(const QString& name);
+    // The three colour planes as a Targa file, through the display stretch.
+    bool saveTGA24bit(const QString& name);
+    // A P3 or P6 portable pixmap as grey in the three colour planes.
+    bool LoadPPM(const QString& name);
+    // LayerPlane as a plain (P3) grey portable pixmap, through the display stretch.
+    bool savePPM(const QString& name);
+    // The three colour planes as EPS, each sample as round(v / 257).
+    bool saveEPS(const QString& name);
+    // A picture (a chart) as EPS.
+    bool saveBitmapToEPS(const QImage& bitmap, const QString& name);
+
     // ---- Tone -------------------------------------------------------------------------------
     // Operations on the colour planes over the red plane's size (ChannelSize entry 1). They do
     // nothing when the three planes and the selection mask do not all have the image's size.
@@ -383,6 +402,29 @@ public:
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 
     // ---- Calibration ------------------------------------------------------------------------
+    // "Remove dark frame..." and "Divide by flat frame..." (Image menu, colour mode): ask for an
+    // 8-bit bitmap or JPEG frame of the image's size and subtract it from, or divide the three
+    // colour planes by it (no selection); then redraw. Refused with a message when the three
+    // planes are not loaded at one size, the file cannot be read or the frame's size differs.
+    void Removedarkframe1Click();
+    void Dividebyflat1Click();
+    // Zeroes every sample of LayerPlane at or below the plane's rounded mean; no redraw.
+    void Remove_Offset();
+    // Zeroes every sample of LayerPlane exceeding all eight neighbours by more than t (in place,
+    // border kept); no redraw.
+    void Removehotpixels(std::int16_t t);
+    // Zeroes every sample below 64 of LayerPlane exceeding all eight neighbours by more than 10;
+    // no redraw.
+    void Remove_Dust();
+    // Moves each s × s tile of LayerPlane towards the mean of the samples below the ceiling;
+    // samples at or above it stay; redraws. Also the Tools window's "Remove gradient".
+    void RemoveGradient2(std::int32_t s, double ceiling);
+    // "Background pre-processing" items: each runs its routine above (hot pixels with 20000, the
+    // gradient with tile size 2 and ceiling 32767) and redraws.
+    void Removeoffset1Click();
+    void Removehotpixels1Click();
+    void Removedust1Click();
+    void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
     // -- Colour spaces, balance and effects --
@@ -483,7 +525,6 @@ private:
     // Document and channel modes.
     void buildChannelControls();
     void setModeControls(bool colourMode);
-    void refillFilterList(int lastEntry);
     void showChannel(int channel);
     bool planesComplete() const;
 

@@ -7,7 +7,7 @@
 
 #include "core/blend.h"
 #include "core/rounding.h"
-#include "pixelops/column_blocks.h"
+#include "core/column_blocks.h"
 
 namespace orv {
 
@@ -19,8 +19,8 @@ bool colourFits(const TonePlanes& rgb, const MaskPlane* mask, int w, int h)
 {
     if (rgb.count != 3) return false;
     for (const ImagePlane* p : rgb.planes)
-        if (!p || !planeFits(*p, w, h)) return false;
-    return !mask || planeFits(*mask, w, h);
+        if (!p || !p->covers(w, h)) return false;
+    return !mask || mask->covers(w, h);
 }
 
 // The weighted sum 0.3·r + 0.59·g + 0.11·b in extended precision, left to right.
@@ -72,23 +72,14 @@ inline std::int64_t roundedShare(std::int64_t md)
     return t >= 0 ? t / 255 : -((-t + 254) / 255);
 }
 
-// Sample counts of a plane, summed per chunk of columns and merged in chunk order.
+// Sample counts of a plane.
 std::vector<std::uint64_t> sampleCounts(const ImagePlane& plane, int w, int h)
 {
-    const int chunks = chunkCount(w);
-    std::vector<std::vector<std::uint32_t>> parts(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (runParallel(w, h))
-    for (int c = 0; c < chunks; ++c) {
-        std::vector<std::uint32_t>& n = parts[static_cast<std::size_t>(c)];
-        n.assign(kValues, 0);
-        for (int x = chunkStart(w, chunks, c); x < chunkStart(w, chunks, c + 1); ++x) {
-            const std::uint16_t* col = plane[x];
-            for (int y = 1; y <= h; ++y) ++n[col[y]];
-        }
-    }
     std::vector<std::uint64_t> counts(kValues, 0);
-    for (const auto& n : parts)
-        for (int v = 0; v < kValues; ++v) counts[static_cast<std::size_t>(v)] += n[static_cast<std::size_t>(v)];
+    for (int x = 1; x <= w; ++x) {
+        const std::uint16_t* col = plane[x];
+        for (int y = 1; y <= h; ++y) ++counts[col[y]];
+    }
     return counts;
 }
 
@@ -146,7 +137,7 @@ bool shiftColours(TonePlanes rgb, const std::array<PlaneSize, 3>& sizes, const M
     if (rgb.count != 3) return false;
     for (std::size_t i = 0; i < 3; ++i) {
         const PlaneSize s = sizes[i];
-        if (!rgb.planes[i] || !planeFits(*rgb.planes[i], s.width, s.height) || !planeFits(mask, s.width, s.height))
+        if (!rgb.planes[i] || !rgb.planes[i]->covers(s.width, s.height) || !mask.covers(s.width, s.height))
             return false;
     }
     progress.reset();
@@ -160,7 +151,7 @@ bool shiftColours(TonePlanes rgb, const std::array<PlaneSize, 3>& sizes, const M
         for (int m = 0; m < 256; ++m) share[static_cast<std::size_t>(m)] = roundedShare(m * d);
         ImagePlane& plane = *rgb.planes[i];
         const int w = sizes[i].width, h = sizes[i].height;
-        LineProgress lines(progress, ToneProgress::Rows, w, h);
+        LineShareProgress lines(progress, 1, h, h, w);
         forColumnBlocks(
             w, h,
             [&](int x) {
@@ -186,7 +177,7 @@ std::array<std::int64_t, 3> meanBalanceShifts(TonePlanes rgb, int w, int h)
 
 std::uint16_t mostFrequentSample(const ImagePlane& plane, int w, int h)
 {
-    if (!planeFits(plane, w, h)) return 0;
+    if (!plane.covers(w, h)) return 0;
     const std::vector<std::uint64_t> counts = sampleCounts(plane, w, h);
     // max_element returns the first of equal maxima: the lowest value.
     return static_cast<std::uint16_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
@@ -333,17 +324,17 @@ bool convertToGrayscale(TonePlanes rgb, const MaskPlane& mask, int w, int h, Gra
 bool copyLayerToColourPlanes(const ImagePlane& layer, int w, int h, ImagePlane& red, ImagePlane& green,
                              ImagePlane& blue, Progress& progress)
 {
-    if (!planeFits(layer, w, h)) return false;
+    if (!layer.covers(w, h)) return false;
     ImagePlane fresh[3] = {ImagePlane(w + 1, h + 1), ImagePlane(w + 1, h + 1), ImagePlane(w + 1, h + 1)};
-    LineProgress lines(progress, ToneProgress::Rows, w, h);
-    lines.start();
+    progress.reset();
+    LineShareProgress lines(progress, 1, h, h, w);
     forColumnBlocks(
         w, 3 * static_cast<std::int64_t>(h),
         [&](int x) {
             for (ImagePlane& p : fresh) std::memcpy(p[x] + 1, layer[x] + 1, static_cast<std::size_t>(h) * sizeof(std::uint16_t));
         },
         [&](int done) { lines.columnsDone(done); });
-    lines.finish();
+    progress.reset();
     red = std::move(fresh[0]);
     green = std::move(fresh[1]);
     blue = std::move(fresh[2]);
@@ -378,7 +369,7 @@ void markCentres(int lines, int size, Sample&& sample, Mark&& mark)
 
 bool markWeightCentres(ImagePlane& layer, int w, int h)
 {
-    if (!planeFits(layer, w, h)) return false;
+    if (!layer.covers(w, h)) return false;
     const ImagePlane copy = layer.clone();
     markCentres(
         h, w, [&](int y, int x) { return copy[x][y]; }, [&](int y, int x) { layer[x][y] = 65535; });

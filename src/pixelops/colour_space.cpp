@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/rounding.h"
-#include "pixelops/column_blocks.h"
+#include "core/column_blocks.h"
 
 namespace orv {
 
@@ -227,7 +227,7 @@ std::array<std::uint16_t, 3> transformPixel(ColourSpaceTransform t, std::uint16_
 
 bool transformColourSpace(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int h, ColourSpaceTransform t)
 {
-    if (!planeFits(p1, w, h) || !planeFits(p2, w, h) || !planeFits(p3, w, h)) return false;
+    if (!p1.covers(w, h) || !p2.covers(w, h) || !p3.covers(w, h)) return false;
     if (t == ColourSpaceTransform::Complement)
         complement(p1, p2, p3, w, h);
     else

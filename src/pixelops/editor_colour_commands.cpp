@@ -3,7 +3,7 @@
 
 #include "document/editor_window.h"
 #include "pixelops/colour_effects.h"
-#include "pixelops/column_blocks.h"
+#include "core/column_blocks.h"
 #include "pixelops/old_photography_window.h"
 #include "platform/ui.h"
 
@@ -12,8 +12,8 @@ bool TForm11::colourPlanesComplete(bool withMask) const
     const TPlaneSize size = ChannelSize[1];
     if (!RedLoaded || !GreenLoaded || !BlueLoaded || ChannelSize[2] != size || ChannelSize[3] != size) return false;
     for (const TImagePlane* p : {&RedPlane, &GreenPlane, &BluePlane})
-        if (!orv::planeFits(*p, size.width, size.height)) return false;
-    return !withMask || orv::planeFits(SelectionMask, size.width, size.height);
+        if (!p->covers(size.width, size.height)) return false;
+    return !withMask || SelectionMask.covers(size.width, size.height);
 }
 
 bool TForm11::requireColourPlanes()
@@ -34,7 +34,7 @@ void TForm11::Grayscale2Click()
 
 void TForm11::LayerRGB2Click()
 {
-    if (!orv::planeFits(LayerPlane, ImageWidth, ImageHeight)) return;
+    if (!LayerPlane.covers(ImageWidth, ImageHeight)) return;
     ActiveChannel = "rgb";
     CompositeView = true;
     GrayscaleView = false;

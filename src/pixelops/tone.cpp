@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/blend.h"
+#include "core/column_blocks.h"
 #include "core/rounding.h"
-#include "pixelops/column_blocks.h"
 
 namespace orv {
 
@@ -34,10 +34,39 @@ bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
     if (planes.count < 1 || planes.count > 3) return false;
     for (int i = 0; i < planes.count; ++i) {
         const ImagePlane* p = planes.planes[static_cast<std::size_t>(i)];
-        if (!p || !planeFits(*p, w, h)) return false;
+        if (!p || !p->covers(w, h)) return false;
     }
-    return planeFits(mask, w, h);
+    return mask.covers(w, h);
 }
+
+// ---- Progress ------------------------------------------------------------------------------------
+
+// The progress of the outer loop an operation is defined with (see LineShareProgress); it shows 0
+// before the first line and again at the end.
+class LineProgress {
+public:
+    LineProgress(Progress& progress, ToneProgress kind, int w, int h)
+        : progress_(progress), lines_(kind == ToneProgress::Columns ? w : (kind == ToneProgress::Rows ? h : 0)),
+          share_(progress, 1, lines_, lines_, w)
+    {
+    }
+    void start()
+    {
+        if (lines_ > 0) progress_.reset();
+    }
+    void columnsDone(int done) { share_.columnsDone(done); }
+    void finish()
+    {
+        if (lines_ <= 0) return;
+        share_.finish();
+        progress_.reset();
+    }
+
+private:
+    Progress& progress_;
+    int lines_;
+    LineShareProgress share_;
+};
 
 // ---- The mask ------------------------------------------------------------------------------------
 
@@ -60,6 +89,9 @@ ColumnKind classifyColumn(const std::uint8_t* m, int h)
     }
     return all == 255 ? ColumnKind::Selected : (any == 0 ? ColumnKind::Unselected : ColumnKind::Mixed);
 }
+
+int chunkCount(int w) { return std::max(1, std::min(w, omp_get_max_threads())); }
+int chunkStart(int w, int chunks, int c) { return 1 + static_cast<int>(static_cast<std::int64_t>(w) * c / chunks); }
 
 MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
 {
@@ -562,7 +594,7 @@ bool applyRangeCompression(TonePlanes planes, const MaskPlane& mask, int w, int 
 
 HistogramTables buildHistogramTables(const ImagePlane& plane, const MaskPlane& mask, int w, int h)
 {
-    if (!planeFits(plane, w, h) || !planeFits(mask, w, h)) {
+    if (!plane.covers(w, h) || !mask.covers(w, h)) {
         HistogramTables empty;
         empty.weight.assign(kValues, 0.0L);
         empty.cumulative.assign(kValues, 0.0L);
@@ -666,7 +698,7 @@ DarknessSquare darknessSquareAt(int zoomPosition, int pickedX, int pickedY, int 
 bool applyDarknessSquare(ImagePlane& plane, int w, int h, const DarknessSquare& square, bool more,
                          Progress& progress)
 {
-    if (!planeFits(plane, w, h) || square.half < 0) return false;
+    if (!plane.covers(w, h) || square.half < 0) return false;
     // Rows count from the top: row r is plane row h − r, so rows 0..h − 1 lie inside the image.
     const std::int64_t firstRow = square.centreY - square.half, lastRow = square.centreY + square.half;
     const std::int64_t r0 = std::max<std::int64_t>(firstRow, 0), r1 = std::min<std::int64_t>(lastRow, h - 1);

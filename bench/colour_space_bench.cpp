@@ -4,8 +4,8 @@
 //
 // Each iteration is one round: the planes are restored from the original (not timed), the
 // transform runs in place, then the peer converts into its own output. The counters give the
-// median and best time of each side and "ratio" (median over median) and "ratio best" (best over
-// best). Before the first round the whole-plane result is compared with the per-pixel
+// medians of each side ("ours ms", "peer cvtColor ms") and "ratio" (median over median) and
+// "ratio best" (best round over best round, steadier when other work shares the machine). Before the first round the whole-plane result is compared with the per-pixel
 // definition on every pixel; "exact" is 1 when they agree. A grey image (R = G = B) puts every I
 // and Q within 1e-9 of a half, so each of its pixels takes the extended-precision path: the
 // "grey" rows show that cost.
@@ -14,17 +14,15 @@
 
 #include <omp.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/plane.h"
 #include "pixelops/colour_space.h"
 
 #ifdef ORV_HAVE_OPENCV
-#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
 
@@ -86,17 +84,6 @@ bool exact(Image& im, orv::ColourSpaceTransform t)
     return true;
 }
 
-double seconds(const std::chrono::steady_clock::time_point& t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // range(0): 0 RGB to XYZ, 1 RGB to YIQ; range(1): threads (0 = all cores); range(2): grey image.
 void BM_ColourSpace(benchmark::State& state)
 {
@@ -108,35 +95,34 @@ void BM_ColourSpace(benchmark::State& state)
     const int savedOmp = omp_get_max_threads();
     omp_set_num_threads(threads);
     const bool same = exact(im, t);
+    using orv::bench::secondsOf;
+    auto ours = [&] { orv::transformColourSpace(im.work[0], im.work[1], im.work[2], W, H, t); };
 #ifdef ORV_HAVE_OPENCV
-    const int savedCv = cv::getNumThreads();
-    cv::setNumThreads(threads == 1 ? 0 : threads);
+    const orv::bench::OpenCvThreads cvThreads(threads == 1 ? 0 : threads);
     const int code = yiq ? cv::COLOR_RGB2YCrCb : cv::COLOR_RGB2XYZ;
-    cv::cvtColor(im.interleaved, im.converted, code);  // allocates the output once
+    auto peer = [&] { cv::cvtColor(im.interleaved, im.converted, code); };
+    peer();  // allocates the output once
 #endif
-    std::vector<double> ours, peer;
+    std::vector<double> own, other;
     for (auto _ : state) {
         im.restore();
-        auto t0 = std::chrono::steady_clock::now();
-        orv::transformColourSpace(im.work[0], im.work[1], im.work[2], W, H, t);
-        ours.push_back(seconds(t0));
+        own.push_back(secondsOf(ours));
 #ifdef ORV_HAVE_OPENCV
-        t0 = std::chrono::steady_clock::now();
-        cv::cvtColor(im.interleaved, im.converted, code);
-        peer.push_back(seconds(t0));
+        other.push_back(secondsOf(peer));
 #endif
-        state.SetIterationTime(ours.back());
+        state.SetIterationTime(own.back());
         benchmark::ClobberMemory();
     }
     omp_set_num_threads(savedOmp);
+    using orv::bench::best;
+    using orv::bench::median;
     state.counters["threads"] = threads;
     state.counters["exact"] = same ? 1 : 0;
-    state.counters["ours_ms"] = 1000 * median(ours);
+    state.counters["ours ms"] = 1e3 * median(own);
 #ifdef ORV_HAVE_OPENCV
-    cv::setNumThreads(savedCv);
-    state.counters["opencv_ms"] = 1000 * median(peer);
-    state.counters["ratio"] = median(ours) / median(peer);
-    state.counters["ratio_best"] = *std::min_element(ours.begin(), ours.end()) / *std::min_element(peer.begin(), peer.end());
+    state.counters["peer cvtColor ms"] = 1e3 * median(other);
+    state.counters["ratio"] = median(own) / median(other);
+    state.counters["ratio best"] = best(own) / best(other);
 #endif
     state.SetLabel(std::string(yiq ? "RGB to YIQ" : "RGB to XYZ") + (grey ? ", grey image" : ""));
     state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);

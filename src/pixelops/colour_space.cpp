@@ -121,12 +121,13 @@ constexpr double kRoundBias = 0x1.8p52;
 
 // One column of n pixels: the fast outputs into o1..o3, rounded and clamped, and in near[i] a bit
 // k for each output k of pixel i that lies within 1e-9 of a half. Returns whether any does.
-// Compiled for several instruction sets; each computes the same IEEE double operations in the
-// same order, so the results do not depend on the CPU.
-[[gnu::target_clones("avx512f", "avx2", "default")]] bool affineColumn(
-    const Affine& f, const std::uint16_t* __restrict p1, const std::uint16_t* __restrict p2,
-    const std::uint16_t* __restrict p3, std::uint16_t* __restrict o1, std::uint16_t* __restrict o2,
-    std::uint16_t* __restrict o3, std::uint16_t* __restrict near, int n)
+// Compiled for several instruction sets below; each computes the same IEEE double operations in
+// the same order, so the results do not depend on the CPU.
+[[gnu::always_inline]] inline bool affineColumnBody(const Affine& f, const std::uint16_t* __restrict p1,
+                                                    const std::uint16_t* __restrict p2,
+                                                    const std::uint16_t* __restrict p3, std::uint16_t* __restrict o1,
+                                                    std::uint16_t* __restrict o2, std::uint16_t* __restrict o3,
+                                                    std::uint16_t* __restrict near, int n)
 {
     const double a00 = f.a[0][0], a01 = f.a[0][1], a02 = f.a[0][2], b0 = f.b[0];
     const double a10 = f.a[1][0], a11 = f.a[1][1], a12 = f.a[1][2], b1 = f.b[1];
@@ -157,13 +158,42 @@ constexpr double kRoundBias = 0x1.8p52;
     return any != 0;
 }
 
+using ColumnKernel = bool (*)(const Affine&, const std::uint16_t*, const std::uint16_t*, const std::uint16_t*,
+                              std::uint16_t*, std::uint16_t*, std::uint16_t*, std::uint16_t*, int);
+
+#define ORV_COLUMN_KERNEL(name, attributes)                                                                          \
+    attributes bool name(const Affine& f, const std::uint16_t* p1, const std::uint16_t* p2, const std::uint16_t* p3, \
+                         std::uint16_t* o1, std::uint16_t* o2, std::uint16_t* o3, std::uint16_t* near, int n)       \
+    {                                                                                                                \
+        return affineColumnBody(f, p1, p2, p3, o1, o2, o3, near, n);                                                 \
+    }
+// Eight lanes per vector where the CPU has them: twice the width the compiler picks by default.
+ORV_COLUMN_KERNEL(affineColumnAvx512, __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512"))))
+ORV_COLUMN_KERNEL(affineColumnAvx2, __attribute__((target("avx2"))))
+ORV_COLUMN_KERNEL(affineColumnBaseline, )
+#undef ORV_COLUMN_KERNEL
+
+ColumnKernel affineColumn()
+{
+    static const ColumnKernel kernel = [] {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+            return &affineColumnAvx512;
+        if (__builtin_cpu_supports("avx2")) return &affineColumnAvx2;
+        return &affineColumnBaseline;
+    }();
+    return kernel;
+}
+
 void matrixTransform(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int h, const Definition& d)
 {
     const Affine f = affineOf(d);
+    const ColumnKernel kernel = affineColumn();
     const bool parallel = runParallel(w, 3 * static_cast<std::int64_t>(h));
     const std::size_t n = static_cast<std::size_t>(h);
     // Each column is read and written by one iteration only, and its outputs depend on its own
-    // samples alone, so the result is the same on any number of threads.
+    // samples alone, so the result is the same on any number of threads and in any order; small
+    // dynamic chunks keep all threads busy when other work shares the cores.
 #pragma omp parallel if (parallel)
     {
         std::vector<std::uint16_t> out(4 * n);
@@ -171,12 +201,12 @@ void matrixTransform(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int 
         std::uint16_t* o2 = o1 + n;
         std::uint16_t* o3 = o2 + n;
         std::uint16_t* near = o3 + n;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 16)
         for (int x = 1; x <= w; ++x) {
             std::uint16_t* c1 = p1[x] + 1;
             std::uint16_t* c2 = p2[x] + 1;
             std::uint16_t* c3 = p3[x] + 1;
-            if (affineColumn(f, c1, c2, c3, o1, o2, o3, near, h)) {
+            if (kernel(f, c1, c2, c3, o1, o2, o3, near, h)) {
                 // Outputs near a half take the definition.
                 std::uint16_t* o[3] = {o1, o2, o3};
                 for (std::size_t i = 0; i < n; ++i) {

@@ -53,8 +53,7 @@ void TForm11::LayerRGB2Click()
 
 void TForm11::Mean1Click()
 {
-    orv::markWeightCentres(LayerPlane, ImageWidth, ImageHeight);
-    drawimage();
+    if (orv::markWeightCentres(LayerPlane, ImageWidth, ImageHeight)) drawimage();
 }
 
 void TForm11::Oldphotography1Click() { Form86->Show(); }

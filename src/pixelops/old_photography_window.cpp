@@ -51,7 +51,10 @@ void TForm86::TrackBar2Change() { Label2->setText(QString::number(TrackBar2->val
 void TForm86::Button1Click()
 {
     TForm11& e = *Form11;
-    if (!e.requireColourPlanes()) return;
+    if (!e.requireColourPlanes()) {
+        Hide();
+        return;
+    }
     orv::applyOldPhotography(orv::TonePlanes::colour(e.RedPlane, e.GreenPlane, e.BluePlane), e.SelectionMask,
                              e.ChannelSize[1].width, e.ChannelSize[1].height, TrackBar1->value());
     e.RGBContrast(false, orv::oldPhotographyContrast(TrackBar2->value()));

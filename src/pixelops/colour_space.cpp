@@ -167,11 +167,17 @@ using ColumnKernel = bool (*)(const Affine&, const std::uint16_t*, const std::ui
     {                                                                                                                \
         return affineColumnBody(f, p1, p2, p3, o1, o2, o3, near, n);                                                 \
     }
-// Eight lanes per vector where the CPU has them: twice the width the compiler picks by default.
-ORV_COLUMN_KERNEL(affineColumnAvx512, __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512"))))
+// Eight lanes per vector where the CPU has them: twice the width the compilers pick by default.
+#if defined(__clang__)
+#define ORV_WIDE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), min_vector_width(512)))
+#else
+#define ORV_WIDE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512")))
+#endif
+ORV_COLUMN_KERNEL(affineColumnAvx512, ORV_WIDE_AVX512)
 ORV_COLUMN_KERNEL(affineColumnAvx2, __attribute__((target("avx2"))))
 ORV_COLUMN_KERNEL(affineColumnBaseline, )
 #undef ORV_COLUMN_KERNEL
+#undef ORV_WIDE_AVX512
 
 ColumnKernel affineColumn()
 {

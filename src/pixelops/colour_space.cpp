@@ -88,8 +88,9 @@ std::uint16_t exactOutput(const Definition& d, int k, std::uint16_t v1, std::uin
 // Each output is an affine function of the three samples, x_k = A[k][1]·v1 + A[k][2]·v2 +
 // A[k][3]·v3 + B[k], evaluated in double with the coefficients folded together in extended
 // precision. Its distance from the value the definition computes is below 6 units of 2^-53 of
-// the sum of the magnitudes of the terms (the definition rounds each a to a double; the fast
-// path rounds four coefficients and five operations), at most 3.1e5 here: under 2.1e-10. Where
+// the sum M of the magnitudes of the terms (the definition rounds each a to a double, one unit;
+// the fast path rounds its coefficients, one unit, its three products, one, and its three sums,
+// three), and M is at most 3.1e5 here: under 2.1e-10. Where
 // x lies further than 1e-9 from a half both round to the same integer; the outputs closer to a
 // half are recomputed by the definition. Real halves are common: the decimal rows make X and Z
 // a half in about one pixel of a hundred and Y of YIQ in one of a thousand, and a grey pixel's I

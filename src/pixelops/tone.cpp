@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/blend.h"
+#include "core/column_blocks.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -13,15 +14,9 @@ namespace orv {
 namespace {
 
 constexpr int kValues = 65536;
-// Below this many samples one thread does the work: starting threads would cost more.
-constexpr std::int64_t kParallelMinSamples = 1 << 16;
 // A partial weight gets a result table of its own when it occurs in at least this many samples:
 // building the table costs one blend per sample value, a lookup is far cheaper than a blend.
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
-// The progress is published between blocks of columns: at most this many blocks, each holding at
-// least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
-constexpr int kMaxBlocks = 4;
-constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // A result table of whole numbers up to this bound is blended in integer arithmetic (see
 // blendWhole); a larger or fractional result takes the extended-precision blend.
 constexpr long double kWholeLimit = 4294967295.0L;
@@ -52,62 +47,11 @@ bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
 
 // ---- Column blocks and progress ------------------------------------------------------------------
 
-bool runParallel(int w, std::int64_t samplesPerColumn)
+// The progress of an operation's outer loop: its lines are the columns or the rows.
+LineProgress lineProgress(Progress& progress, ToneProgress kind, int w, int h)
 {
-    return omp_get_max_threads() > 1 && static_cast<std::int64_t>(w) * samplesPerColumn >= kParallelMinSamples;
+    return LineProgress(progress, kind == ToneProgress::Columns ? w : (kind == ToneProgress::Rows ? h : 0), w);
 }
-
-// Runs body(x) for x = 1..w in blocks of whole columns and after(done) between blocks with the
-// number of columns finished. Within a block the columns run in parallel: every column is read
-// and written by one iteration only, so the result does not depend on the number of threads.
-template <class Body, class After>
-void forColumnBlocks(int w, std::int64_t samplesPerColumn, Body&& body, After&& after)
-{
-    const bool parallel = runParallel(w, samplesPerColumn);
-    const std::int64_t samples = static_cast<std::int64_t>(w) * samplesPerColumn;
-    const int blocks = static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(w, kMaxBlocks)));
-    for (int b = 0; b < blocks; ++b) {
-        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * b / blocks);
-        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * (b + 1) / blocks);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int x = x0; x < x1; ++x) body(x);
-        after(x1 - 1);
-    }
-}
-
-// The progress of the outer loop an operation is defined with, while the work itself runs by
-// columns: when `done` of the w columns are finished, every outer line up to the same share is
-// reported, so the gauge passes through exactly the values of the defined loop.
-class LineProgress {
-public:
-    LineProgress(Progress& progress, ToneProgress kind, int w, int h)
-        : progress_(progress), lines_(kind == ToneProgress::Columns ? w : (kind == ToneProgress::Rows ? h : 0)),
-          columns_(w)
-    {
-    }
-    void start()
-    {
-        if (lines_ > 0) progress_.reset();
-    }
-    void columnsDone(int done)
-    {
-        if (lines_ <= 0) return;
-        const std::int64_t upTo = static_cast<std::int64_t>(lines_) * done / columns_;
-        while (reported_ < upTo) progress_.setFraction(static_cast<long double>(++reported_), lines_);
-    }
-    void finish()
-    {
-        if (lines_ <= 0) return;
-        columnsDone(columns_);
-        progress_.reset();
-    }
-
-private:
-    Progress& progress_;
-    int lines_;
-    int columns_;
-    std::int64_t reported_ = 0;
-};
 
 // ---- The mask ------------------------------------------------------------------------------------
 
@@ -335,10 +279,10 @@ void runMap(const TonePlanes& planes, const MaskPlane& mask, int w, int h, const
 {
     MaskLayout layout;
     if (map.whole.empty()) layout = analyseMask(mask, w, h);
-    LineProgress lp(progress, lines, w, h);
+    LineProgress lp = lineProgress(progress, lines, w, h);
     lp.start();
     applyMap(planes, mask, w, h, map.whole.empty() ? &layout : nullptr, map,
-             [&](int done) { lp.columnsDone(done); });
+             [&](int done) { lp.unitsDone(done); });
     lp.finish();
 }
 
@@ -669,9 +613,10 @@ bool applyHistogramShape(ImagePlane& plane, const MaskPlane& mask, int w, int h,
     std::vector<long double> f = histogramShapeTable(histogramTablesFor(plane, mask, w, h, layout), shape);
     if (f.empty()) return false;
     const SampleMap map = SampleMap::fromTable(std::move(f));
-    LineProgress lp(progress, shape == HistogramShape::Exponential ? ToneProgress::Rows : ToneProgress::Columns, w, h);
+    LineProgress lp =
+        lineProgress(progress, shape == HistogramShape::Exponential ? ToneProgress::Rows : ToneProgress::Columns, w, h);
     lp.start();
-    applyMap(planes, mask, w, h, &layout, map, [&](int done) { lp.columnsDone(done); });
+    applyMap(planes, mask, w, h, &layout, map, [&](int done) { lp.unitsDone(done); });
     lp.finish();
     return true;
 }

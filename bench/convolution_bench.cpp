@@ -27,6 +27,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 #include "filters/convolution.h"
+#include "side_by_side.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -98,20 +99,9 @@ bool identicalToSerialLoop(const MaskCase& mc)
     return known == 1;
 }
 
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using orv::bench::best;
+using orv::bench::median;
+using orv::bench::secondsOf;
 
 #ifdef ORV_HAVE_OPENCV
 
@@ -158,14 +148,7 @@ void filter2DBands(Peer& p, int depth)
 }
 
 // OpenCV's own threads serve only the whole-image calls; the band runs call it single-threaded.
-class OpenCvThreads {
-public:
-    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
-    ~OpenCvThreads() { cv::setNumThreads(saved_); }
-
-private:
-    int saved_;
-};
+using orv::bench::OpenCvThreads;
 
 struct PeerVariant {
     const char* name;

@@ -21,10 +21,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +30,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 #include "pixelops/geometry.h"
+#include "side_by_side.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -94,20 +93,9 @@ void runOurs(Case c)
     }
 }
 
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using orv::bench::best;
+using orv::bench::median;
+using orv::bench::secondsOf;
 
 #ifdef ORV_HAVE_OPENCV
 
@@ -173,14 +161,7 @@ double agreement(Case c)
     return share;
 }
 
-class OpenCvThreads {
-public:
-    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
-    ~OpenCvThreads() { cv::setNumThreads(saved_); }
-
-private:
-    int saved_;
-};
+using orv::bench::OpenCvThreads;
 
 #endif
 

@@ -50,18 +50,21 @@ void turnStrip(const ImagePlane& source, ImagePlane& out, int w, int h, int stri
 
 // ---- Free rotation --------------------------------------------------------------------------------
 //
-// The result is defined by the extended-precision positions and arithmetic (exactRotatedSample).
-// Most pixels take a faster path in double precision whose result is provably the same: the
-// double positions lie within kPositionError of the extended ones, so rounding or flooring them
-// gives the same whole numbers unless a position lies within kPositionMargin of a tie or of a
-// whole number, and the double bilinear value lies within kValueError of the extended one, so it
-// rounds the same unless it lies within kValueMargin of a tie. Pixels near those cases take the
-// extended path. The bounds hold while every position term stays below kFastLimit in size.
+// The result is defined in extended precision: the positions X, Y of geometry.h, the nearest sample
+// at round(X), round(Y), the bilinear mix of exactBilinear. Most pixels take a path in double
+// precision that provably gives the same result: the double positions lie within kPositionError of
+// the extended ones, so rounding or flooring them gives the same whole numbers unless a position
+// lies within kPositionMargin of a tie or of a whole number, and the double bilinear value lies
+// within kValueError of the extended one, so it rounds the same unless it lies within kValueMargin
+// of a tie. Pixels near those cases take the extended path. The error bounds hold while every
+// position term stays below kFastLimit in size.
 
-// Positions up to 2^22 in size carry at most three double roundings of 2^22·2^−53 each.
+// Below 2^22 a double position carries at most three roundings of 2^22·2^−53 each, so
+// kPositionError < 1.5e-9; the four bilinear weights then move by less than 4·kPositionError in
+// all, so kValueError < 65535·4·kPositionError + 1e-10 < 4e-4.
 constexpr long double kFastLimit = 0x1p22L;
-constexpr double kPositionMargin = 1e-6;  // kPositionError < 2e-9
-constexpr double kValueMargin = 1e-3;     // kValueError < 65535·4·kPositionError + 1e-10 < 6e-4
+constexpr double kPositionMargin = 1e-6;
+constexpr double kValueMargin = 1e-3;
 
 // Free rotation works on destination tiles of kRotateColumns × kRotateRows pixels: the source
 // samples one tile reads lie in a small rotated square, which stays in the caches for the tile.
@@ -107,6 +110,13 @@ inline int nearestInt(double v)
 #else
     return static_cast<int>(std::lrint(v));
 #endif
+}
+
+// round(v) for a double position v, when no tie lies within kPositionMargin of v.
+inline bool fastNearest(double v, int& rounded)
+{
+    rounded = nearestInt(v);
+    return 0.5 - std::fabs(v - rounded) > kPositionMargin;
 }
 
 // The bilinear mix of the four samples around the 0-based position (X, Y) inside the image, in
@@ -202,11 +212,8 @@ void rotateTile(Rotation& r, int i0, int i1, int j0, int j1)
         const double colYd = r.fast ? r.colYd[static_cast<std::size_t>(i)] : 0.0;
         for (int j = first; j < last; ++j) {
             if constexpr (!Interpolate) {
-                int sx, sy;
-                const double xd = colXd - rowSd[j], yd = colYd + rowCd[j];
-                if (r.fast && (sx = nearestInt(xd), sy = nearestInt(yd),
-                               0.5 - std::fabs(xd - sx) > kPositionMargin && 0.5 - std::fabs(yd - sy) > kPositionMargin)) {
-                } else {
+                int sx = 0, sy = 0;
+                if (!(r.fast && fastNearest(colXd - rowSd[j], sx) && fastNearest(colYd + rowCd[j], sy))) {
                     sx = static_cast<int>(roundHalfEven(sourceX(j)));
                     sy = static_cast<int>(roundHalfEven(sourceY(j)));
                 }

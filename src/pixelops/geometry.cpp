@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "core/column_blocks.h"
 #include "core/rounding.h"
@@ -23,6 +27,23 @@ namespace {
 constexpr int kTile = 64;
 
 constexpr long double kRadiansPerDegree = 0.017453292519943295769L;
+
+// Asks the kernel to back a large fresh plane with 2 MiB pages before it is first written: one
+// page fault per 2 MiB instead of one per 4 KiB, which is most of the cost of filling a new plane.
+// Only advice: where it is not taken the plane is the same.
+void preferLargePages(ImagePlane& plane)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::size_t bytes = plane.size() * sizeof(std::uint16_t);
+    if (bytes < (std::size_t{8} << 20)) return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(plane.data());
+    const std::uintptr_t first = (start + page - 1) / page * page, last = (start + bytes) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)plane;
+#endif
+}
 
 // Zeroes index 0 of both levels of a plane whose other entries are all written.
 void clearIndexZero(ImagePlane& plane)
@@ -76,6 +97,7 @@ ImagePlane parallelClone(const ImagePlane& plane)
 {
     ImagePlane copy;
     copy.allocateUninitialized(plane.columns(), plane.rows());
+    preferLargePages(copy);
     const int rows = plane.rows();
 #pragma omp parallel for schedule(static) if (runParallel(plane.columns(), rows))
     for (int x = 0; x < plane.columns(); ++x) std::copy_n(plane[x], rows, copy[x]);
@@ -282,6 +304,7 @@ ImagePlane turnPlane(const ImagePlane& source, int w, int h, bool clockwise, Pro
     ImagePlane out;
     if (!planeHolds(source, w, h)) return out;
     out.allocateUninitialized(h + 1, w + 1);
+    preferLargePages(out);
     clearIndexZero(out);
     // The units are strips of kTile new columns; each strip is written by its own iteration.
     const int strips = (h + kTile - 1) / kTile;

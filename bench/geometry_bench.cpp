@@ -1,7 +1,9 @@
 // Mirrors, quarter turns and free rotation of a 6000 × 4000 colour image (three 16-bit planes),
 // beside OpenCV on the same CV_16UC1 samples: cv::flip, cv::rotate and cv::warpAffine with
 // BORDER_CONSTANT 0, one call per plane, OpenCV's threads set to OpenMP's count (run with
-// OMP_NUM_THREADS=n to choose it for both).
+// OMP_NUM_THREADS=n to choose it for both). On a machine shared with other work, also set
+// OMP_WAIT_POLICY=passive: otherwise OpenMP's idle threads spin while OpenCV's (TBB) run in the
+// alternating rounds, and each side's idle threads slow the other down.
 //
 // Planes are column-major, so OpenCV sees each as a W × H matrix (row r = column x − 1): a
 // left-right mirror is cv::flip code 0, a top-bottom mirror code 1, and the quarter turns keep

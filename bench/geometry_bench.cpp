@@ -32,7 +32,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 #include "pixelops/geometry.h"
-#include "side_by_side.h"
+#include "bench_support.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -95,14 +95,9 @@ void runOurs(Case c)
     }
 }
 
-using orv::bench::best;
-using orv::bench::median;
-using orv::bench::secondsOf;
-
 #ifdef ORV_HAVE_OPENCV
 
-// A plane's samples x = 1..W, y = 1..H as a W × H matrix (no copy).
-cv::Mat asMat(orv::ImagePlane& p) { return cv::Mat(W + 1, H + 1, CV_16U, p.data())(cv::Rect(1, 1, H, W)); }
+cv::Mat asMat(orv::ImagePlane& p) { return orv::bench::matrixOver(p, W, H); }
 
 // The inverse map of free rotation in OpenCV's (column, row) = (y − 1, x − 1) coordinates:
 // row X = c·i − s·j + (Cx − Cx·c + Cy·s), column Y = s·i + c·j + (Cy − Cx·s − Cy·c).
@@ -151,7 +146,7 @@ double agreement(Case c)
     orv::ImagePlane turned;
     if (c == TurnLeft || c == TurnRight) {
         turned = orv::turnPlane(red, W, H, c == TurnRight, progress);
-        ours = cv::Mat(H + 1, W + 1, CV_16U, turned.data())(cv::Rect(1, 1, W, H));
+        ours = orv::bench::matrixOver(turned, H, W);
     } else {
         if (c == FlipLeftRight || c == FlipTopBottom) orv::flipPlane(red, W, H, c == FlipLeftRight, progress);
         orv::ImagePlane g = before.clone(), b = before.clone();
@@ -163,8 +158,6 @@ double agreement(Case c)
     return share;
 }
 
-using orv::bench::OpenCvThreads;
-
 #endif
 
 void BM_Geometry(benchmark::State& state)
@@ -172,7 +165,7 @@ void BM_Geometry(benchmark::State& state)
     const Case c = static_cast<Case>(state.range(0));
     image();
 #ifdef ORV_HAVE_OPENCV
-    OpenCvThreads threads(omp_get_max_threads());
+    orv::bench::OpenCvThreads threads(omp_get_max_threads());
     const double share = agreement(c);
     const double needed = c == RotateNearest ? 0.99 : (c == RotateBilinear ? 0.0 : 1.0);
     if (share < needed) {
@@ -190,15 +183,7 @@ void BM_Geometry(benchmark::State& state)
 #ifdef ORV_HAVE_OPENCV
     Peer peer;
     peer.run(c);
-    std::vector<double> ours, theirs;
-    for (int round = 0; round < 15; ++round) {
-        ours.push_back(secondsOf([&] { runOurs(c); }));
-        theirs.push_back(secondsOf([&] { peer.run(c); }));
-    }
-    state.counters["ours ms"] = median(ours) * 1e3;
-    state.counters["OpenCV ms"] = median(theirs) * 1e3;
-    state.counters["ratio"] = median(ours) / median(theirs);
-    state.counters["ratio best"] = best(ours) / best(theirs);
+    orv::bench::compareSideBySide(state, [&] { runOurs(c); }, {{"OpenCV", [&] { peer.run(c); }}});
 #endif
 }
 

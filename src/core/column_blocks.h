@@ -1,10 +1,5 @@
-// Running an operation over whole columns on all threads, with the progress of the loop the
-// operation is defined with.
-//
-// Planes are column-major, so the work runs by columns (or by any other unit that writes whole
-// columns of the result), in a few blocks; the gauge is updated between blocks, never inside a
-// parallel region. Every unit is written by exactly one iteration, so the result does not depend
-// on the number of threads.
+// Work over the columns of a plane, split into a few blocks whose columns run in parallel, with
+// progress reported between blocks in the terms of the loop an operation is defined with.
 #pragma once
 
 #include <omp.h>
@@ -16,68 +11,71 @@
 
 namespace orv {
 
+namespace column_blocks_detail {
 // Below this many samples one thread does the work: starting threads would cost more.
 inline constexpr std::int64_t kParallelMinSamples = 1 << 16;
-// At most this many blocks per run, each holding at least kBlockMinSamples samples, so that a busy
+// At most this many blocks, each holding at least kBlockMinSamples samples, so that a busy
 // machine does not wait at many thread barriers.
-inline constexpr int kMaxColumnBlocks = 4;
+inline constexpr int kMaxBlocks = 4;
 inline constexpr std::int64_t kBlockMinSamples = 1 << 23;
+} // namespace column_blocks_detail
 
-// True when `units` units of `samplesPerUnit` samples are worth splitting across threads.
-inline bool runParallel(int units, std::int64_t samplesPerUnit)
+// Whether `columns` columns of `samplesPerColumn` samples are worth several threads.
+inline bool runParallel(int columns, std::int64_t samplesPerColumn)
 {
-    return omp_get_max_threads() > 1 && static_cast<std::int64_t>(units) * samplesPerUnit >= kParallelMinSamples;
+    return omp_get_max_threads() > 1 &&
+           static_cast<std::int64_t>(columns) * samplesPerColumn >= column_blocks_detail::kParallelMinSamples;
 }
 
-// Runs body(u) for u = 1..units in blocks of consecutive units and after(done) between blocks
-// with the number of units finished. Within a block the units run in parallel.
+// Runs body(x) for x = 1..columns in blocks of whole columns and after(done) between blocks with
+// the number of columns finished. Within a block the columns run in parallel: a body must read
+// and write only what its own column owns, so the result does not depend on the number of threads.
 template <class Body, class After>
-void forColumnBlocks(int units, std::int64_t samplesPerUnit, Body&& body, After&& after)
+void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, After&& after)
 {
-    if (units < 1) return;
-    const bool parallel = runParallel(units, samplesPerUnit);
-    const std::int64_t samples = static_cast<std::int64_t>(units) * samplesPerUnit;
+    using namespace column_blocks_detail;
+    if (columns < 1) return;
+    const bool parallel = runParallel(columns, samplesPerColumn);
+    const std::int64_t samples = static_cast<std::int64_t>(columns) * samplesPerColumn;
     const int blocks =
-        static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(units, kMaxColumnBlocks)));
+        static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(columns, kMaxBlocks)));
     for (int b = 0; b < blocks; ++b) {
-        const int u0 = 1 + static_cast<int>(static_cast<std::int64_t>(units) * b / blocks);
-        const int u1 = 1 + static_cast<int>(static_cast<std::int64_t>(units) * (b + 1) / blocks);
+        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * b / blocks);
+        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * (b + 1) / blocks);
 #pragma omp parallel for schedule(static) if (parallel)
-        for (int u = u0; u < u1; ++u) body(u);
-        after(u1 - 1);
+        for (int x = x0; x < x1; ++x) body(x);
+        after(x1 - 1);
     }
 }
 
-// The progress of the loop an operation is defined with (`lines` lines: rows, columns, new
-// columns), while the work itself runs over `units` in another order: when `done` of the units
-// are finished, every line up to the same share is reported, so the gauge passes through exactly
-// the values it would show after each line, round(100 · line / lines). No lines report nothing.
-class LineProgress {
+// The progress of an outer loop over lines first..last, while the work itself runs by columns:
+// when `done` of the columns are finished, every line up to the same share is reported as
+// round(100·line / denominator), so the gauge passes through exactly the values of the defined
+// loop. A denominator of 0 counts as done (100).
+class LineShareProgress {
 public:
-    LineProgress(Progress& progress, int lines, int units) : progress_(progress), lines_(lines), units_(units) {}
-    // The gauge at 0 before the first line.
-    void start()
+    LineShareProgress(Progress& progress, std::int64_t firstLine, std::int64_t lastLine, std::int64_t denominator,
+                      int columns)
+        : progress_(progress), first_(firstLine), lines_(std::max<std::int64_t>(0, lastLine - firstLine + 1)),
+          denominator_(denominator), columns_(columns)
     {
-        if (lines_ > 0) progress_.reset();
     }
-    void unitsDone(int done)
+    void columnsDone(int done)
     {
-        if (lines_ <= 0) return;
-        const std::int64_t upTo = units_ > 0 ? static_cast<std::int64_t>(lines_) * done / units_ : lines_;
-        while (reported_ < upTo) progress_.setFraction(static_cast<long double>(++reported_), lines_);
+        if (lines_ <= 0 || columns_ <= 0) return;
+        const std::int64_t upTo = lines_ * done / columns_;
+        for (; reported_ < upTo; ++reported_)
+            progress_.setFraction(static_cast<long double>(first_ + reported_), static_cast<long double>(denominator_));
     }
-    // Every remaining line, then the gauge back at 0.
-    void finish()
-    {
-        if (lines_ <= 0) return;
-        unitsDone(units_);
-        progress_.reset();
-    }
+    // Reports the lines not reported yet.
+    void finish() { columnsDone(columns_); }
 
 private:
     Progress& progress_;
-    int lines_;
-    int units_;
+    std::int64_t first_;
+    std::int64_t lines_;
+    std::int64_t denominator_;
+    int columns_;
     std::int64_t reported_ = 0;
 };
 

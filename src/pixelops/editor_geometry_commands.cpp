@@ -99,8 +99,8 @@ void TForm11::rotate(std::uint8_t index, std::uint8_t mode)
 bool TForm11::colourPlanesComplete() const
 {
     const TPlaneSize size = ChannelSize[1];
-    return planesComplete() && orv::planeHolds(RedPlane, size.width, size.height) &&
-           orv::planeHolds(GreenPlane, size.width, size.height) && orv::planeHolds(BluePlane, size.width, size.height);
+    return planesComplete() && RedPlane.covers(size.width, size.height) && GreenPlane.covers(size.width, size.height) &&
+           BluePlane.covers(size.width, size.height);
 }
 
 void TForm11::Horizontal1Click() { flipImage(*this, 0); }

@@ -45,6 +45,18 @@ void preferLargePages(ImagePlane& plane)
 #endif
 }
 
+// Runs body(u) for u = 1..units by blocks of columns while the gauge goes through the values of a
+// loop over `lines` lines, round(100·line / lines) after each, from 0 and back to 0.
+template <class Body>
+void byBlocksWithLineGauge(int units, std::int64_t samplesPerUnit, int lines, Progress& progress, Body&& body)
+{
+    LineShareProgress gauge(progress, 1, lines, lines, std::max(units, 1));
+    progress.reset();
+    forColumnBlocks(units, samplesPerUnit, body, [&](int done) { gauge.columnsDone(done); });
+    gauge.finish();
+    progress.reset();
+}
+
 // Zeroes index 0 of both levels of a plane whose other entries are all written.
 void clearIndexZero(ImagePlane& plane)
 {
@@ -274,55 +286,41 @@ void rotateTile(Rotation& r, int i0, int i1, int j0, int j1)
 
 } // namespace
 
-bool planeHolds(const ImagePlane& plane, int w, int h)
-{
-    return w >= 1 && h >= 1 && plane.columns() > w && plane.rows() > h;
-}
-
 bool flipPlane(ImagePlane& plane, int w, int h, bool horizontal, Progress& progress)
 {
-    if (!planeHolds(plane, w, h)) return false;
-    const int units = horizontal ? w / 2 : w;
-    LineProgress lines(progress, h, units);
-    lines.start();
-    const auto after = [&](int done) { lines.unitsDone(done); };
+    if (!plane.covers(w, h)) return false;
     if (horizontal) {
         // Column pair x, w + 1 − x is swapped by iteration x alone.
-        forColumnBlocks(
-            units, 2LL * h, [&](int x) { std::swap_ranges(plane[x] + 1, plane[x] + 1 + h, plane[w + 1 - x] + 1); },
-            after);
+        byBlocksWithLineGauge(w / 2, 2LL * h, h, progress, [&](int x) {
+            std::swap_ranges(plane[x] + 1, plane[x] + 1 + h, plane[w + 1 - x] + 1);
+        });
     } else {
         // Each column is reversed by its own iteration.
-        forColumnBlocks(units, h, [&](int x) { std::reverse(plane[x] + 1, plane[x] + 1 + h); }, after);
+        byBlocksWithLineGauge(w, h, h, progress, [&](int x) { std::reverse(plane[x] + 1, plane[x] + 1 + h); });
     }
-    lines.finish();
     return true;
 }
 
 ImagePlane turnPlane(const ImagePlane& source, int w, int h, bool clockwise, Progress& progress)
 {
     ImagePlane out;
-    if (!planeHolds(source, w, h)) return out;
+    if (!source.covers(w, h)) return out;
     out.allocateUninitialized(h + 1, w + 1);
     preferLargePages(out);
     clearIndexZero(out);
     // The units are strips of kTile new columns; each strip is written by its own iteration.
     const int strips = (h + kTile - 1) / kTile;
-    LineProgress lines(progress, h, strips);
-    lines.start();
-    const auto after = [&](int done) { lines.unitsDone(done); };
     const std::int64_t perStrip = static_cast<std::int64_t>(kTile) * w;
     if (clockwise)
-        forColumnBlocks(strips, perStrip, [&](int s) { turnStrip<true>(source, out, w, h, s); }, after);
+        byBlocksWithLineGauge(strips, perStrip, h, progress, [&](int s) { turnStrip<true>(source, out, w, h, s); });
     else
-        forColumnBlocks(strips, perStrip, [&](int s) { turnStrip<false>(source, out, w, h, s); }, after);
-    lines.finish();
+        byBlocksWithLineGauge(strips, perStrip, h, progress, [&](int s) { turnStrip<false>(source, out, w, h, s); });
     return out;
 }
 
 bool rotateFree(ImagePlane& red, ImagePlane& green, ImagePlane& blue, int w, int h, double angle, bool interpolate)
 {
-    if (!planeHolds(red, w, h) || !planeHolds(green, w, h) || !planeHolds(blue, w, h)) return false;
+    if (!red.covers(w, h) || !green.covers(w, h) || !blue.covers(w, h)) return false;
     const long double theta = angle * kRadiansPerDegree;
     const long double c = std::cos(theta), s = std::sin(theta);
     const int cx = w / 2, cy = h / 2;

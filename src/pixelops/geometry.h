@@ -12,20 +12,17 @@
 
 namespace orv {
 
-// True when w, h ≥ 1 and `plane` holds at least (w + 1) × (h + 1) entries.
-bool planeHolds(const ImagePlane& plane, int w, int h);
-
 // Mirrors x = 1..w, y = 1..h of `plane` in place: left-right (`horizontal`: new[x][y] =
 // old[w + 1 − x][y]) or top-bottom (new[x][y] = old[x][h + 1 − y]). The gauge goes through the
 // values of a row-by-row run, round(100 · y / h) after row y, between 0 at the start and 0 at the
-// end. False, changing nothing and reporting nothing, unless planeHolds(plane, w, h).
+// end. False, changing nothing and reporting nothing, unless plane.covers(w, h).
 bool flipPlane(ImagePlane& plane, int w, int h, bool horizontal, Progress& progress);
 
 // The w × h picture of `source` turned by a quarter as seen on screen, as a new plane of exactly
 // (h + 1) × (w + 1) entries (width h, height w; index 0 of both levels holds 0). Counter-clockwise:
 // new[x′][y′] = old[y′][h + 1 − x′]; clockwise: new[x′][y′] = old[w + 1 − y′][x′]. The gauge goes
 // through the values of a run by new columns, round(100 · x′ / h), between 0 and 0. An empty plane,
-// with nothing reported, unless planeHolds(source, w, h).
+// with nothing reported, unless source.covers(w, h).
 ImagePlane turnPlane(const ImagePlane& source, int w, int h, bool clockwise, Progress& progress);
 
 // Turns the three w × h planes by `angle` degrees about the image centre (Cx, Cy) = (w div 2,

@@ -398,6 +398,23 @@ public:
     void InvertSelection1Click();
 
     // ---- Geometry (rotation and flips) ------------------------------------------------------
+    // Colour plane `index` (1 red, 2 green, 3 blue) over its own ChannelSize entry: `flip` mirrors
+    // it (mode 0 left-right, 1 top-bottom), `rotate` turns it by a quarter (mode 0
+    // counter-clockwise, 1 clockwise, as seen on screen) into a plane of its own and swaps the
+    // entry's width and height. Progress on Gauge1; no redraw. Other indexes or modes, and planes
+    // that do not hold their entry's size, change nothing.
+    void flip(std::uint8_t index, std::uint8_t mode);
+    void rotate(std::uint8_t index, std::uint8_t mode);
+    // "Flip" > "Horizontal", "Vertical" and "Rotate" > "-90 deg." (counter-clockwise), "90 deg."
+    // (clockwise): LayerPlane in single-channel mode, the three colour planes in colour mode.
+    // A turn gives the image its new size; each ends with drawimage (which takes the undo snapshot).
+    void Horizontal1Click();
+    void Vertical1Click();
+    void CCW90deg1Click();
+    void CWClockwise1Click();
+    // The three colour planes are loaded, have one size of at least 1 × 1 (ChannelSize entries
+    // 1..3) and hold it.
+    bool colourPlanesComplete() const;
 
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 

@@ -444,6 +444,23 @@ public:
     void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+    // -- Colour spaces, balance and effects --
+    // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
+    // that size; with `withMask` the selection mask covers it too.
+    bool colourPlanesComplete(bool withMask) const;
+    // colourPlanesComplete(true), or false after the error message "R,G,B channels are not
+    // loaded or channels have different dimensions".
+    bool requireColourPlanes();
+    // "Grayscale (luminance)" (an item never shown): all three planes := their luminance, blended.
+    void Grayscale2Click();
+    // "Layer => RGB": the edited plane becomes three identical colour planes, in colour mode.
+    void LayerRGB2Click();
+    // "Color weight center" (in a submenu never shown): white dots at the brightness-weighted
+    // centres of blocks of the edited plane, along rows and along columns.
+    void Mean1Click();
+    // "Old photography...": shows the "Old photography" window (also the script's
+    // "oldphotography").
+    void Oldphotography1Click();
 
     // ---- Frequency domain -------------------------------------------------------------------
 

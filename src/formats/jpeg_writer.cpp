@@ -1,0 +1,92 @@
+#include "formats/jpeg_writer.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <jpeglib.h>
+
+namespace orv {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
+// encoding function. Everything that function touches lives in this heap object, so no C++
+// object's state is lost by the jump.
+struct JpegEncodeJob {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+};
+
+void onFatalError(j_common_ptr info)
+{
+    auto* job = static_cast<JpegEncodeJob*>(info->client_data);
+    (*info->err->format_message)(info, job->message);
+    std::longjmp(job->jump, 1);
+}
+
+void onMessage(j_common_ptr, int) {}
+
+// True with job->output holding the file, or false with job->message set.
+bool runEncode(JpegEncodeJob* job, const QImage& rgb, int quality)
+{
+    jpeg_compress_struct* info = &job->info;
+    info->err = jpeg_std_error(&job->errors);
+    job->errors.error_exit = onFatalError;
+    job->errors.emit_message = onMessage;
+    info->client_data = job;
+    if (setjmp(job->jump)) {
+        jpeg_destroy_compress(info);
+        return false;
+    }
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, &job->output, &job->outputSize);
+    info->image_width = static_cast<JDIMENSION>(rgb.width());
+    info->image_height = static_cast<JDIMENSION>(rgb.height());
+    info->input_components = 3;
+    info->in_color_space = JCS_RGB;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, quality, TRUE);
+    jpeg_start_compress(info, TRUE);
+    constexpr int batch = 16;
+    JSAMPROW rows[batch];
+    while (info->next_scanline < info->image_height) {
+        const int first = static_cast<int>(info->next_scanline);
+        const int count = std::min<int>(batch, rgb.height() - first);
+        for (int i = 0; i < count; ++i) rows[i] = const_cast<JSAMPROW>(rgb.constScanLine(first + i));
+        jpeg_write_scanlines(info, rows, static_cast<JDIMENSION>(count));
+    }
+    jpeg_finish_compress(info);
+    jpeg_destroy_compress(info);
+    return true;
+}
+
+} // namespace
+
+int jpegQuality(int quality) { return std::clamp(quality, 1, 100); }
+
+EncodedFile encodeJpeg(const QImage& picture, int quality)
+{
+    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
+                                                                  : picture.convertToFormat(QImage::Format_RGB888);
+    EncodedFile result;
+    if (rgb.isNull() || rgb.width() > JPEG_MAX_DIMENSION || rgb.height() > JPEG_MAX_DIMENSION) {
+        result.error = QStringLiteral("A JPEG file holds at most %1 × %1 pixels").arg(JPEG_MAX_DIMENSION);
+        return result;
+    }
+    auto job = std::make_unique<JpegEncodeJob>();
+    if (runEncode(job.get(), rgb, jpegQuality(quality)))
+        result.bytes = QByteArray(reinterpret_cast<const char*>(job->output), static_cast<qsizetype>(job->outputSize));
+    else
+        result.error = QString::fromLocal8Bit(job->message);
+    std::free(job->output);
+    return result;
+}
+
+} // namespace orv

@@ -1,0 +1,165 @@
+#include "formats/picture_writers.h"
+
+#include "core/file_io.h"
+#include "document/editor_window.h"
+#include "formats/bmp_writer.h"
+#include "formats/format_registry.h"
+#include "formats/gif_quantiser.h"
+#include "formats/gif_writer.h"
+#include "formats/icon_writer.h"
+#include "formats/image_classes.h"
+#include "formats/jpeg_writer.h"
+#include "formats/load_contract.h"
+#include "formats/pcx_writer.h"
+#include "formats/plugin_pictures.h"
+#include "formats/png_writer.h"
+#include "formats/rendered_picture.h"
+#include "formats/tiff_writer.h"
+#include "formats/wmf_writer.h"
+#include "platform/image_plugin_host.h"
+#include "platform/ui.h"
+
+namespace orv {
+
+namespace {
+
+// "An icon holds at most 256 × 256 pixels" and the like.
+QString tooLargeFor(const char* file, int side)
+{
+    return QStringLiteral("%1 holds at most %2 × %2 pixels").arg(QLatin1String(file)).arg(side);
+}
+
+} // namespace
+
+const std::vector<ImageFileSaver>& builtInImageFileSavers()
+{
+    auto icon = [](IconKind kind) {
+        return [kind](const QImage& p, const QString&) {
+            return encodedOr(encodeIcon(p, kind), tooLargeFor(kind == IconKind::Icon ? "An icon" : "A cursor", kMaxIconSide));
+        };
+    };
+    static const std::vector<ImageFileSaver> savers = {
+        {QStringLiteral("Windows metafile"), {QStringLiteral("WMF")},
+         [](const QImage& p, const QString&) { return encodedOr(encodeWmf(p), tooLargeFor("A metafile", kMaxMetafileSide)); }},
+        {QStringLiteral("ZSoft Paintbrush"), {QStringLiteral("PCX")},
+         [](const QImage& p, const QString&) { return encodedOr(encodePcx(p), tooLargeFor("A PCX file", 65535)); }},
+        {QStringLiteral("Windows bitmap"), {QStringLiteral("BMP")},
+         [](const QImage& p, const QString&) {
+             return encodedOr(encodeBitmap32(p), QStringLiteral("The picture is too large for a bitmap file"));
+         }},
+        {QStringLiteral("Portable network graphics"), {QStringLiteral("PNG")},
+         [](const QImage& p, const QString&) { return encodedOr(encodePng(p), QStringLiteral("The PNG writer failed")); }},
+        {QStringLiteral("Multiple-image network graphics"), {QStringLiteral("MNG")},
+         [](const QImage& p, const QString&) { return encodedOr(encodeMng(p), QStringLiteral("The PNG writer failed")); }},
+        {QStringLiteral("Windows icon"), {QStringLiteral("ICO")}, icon(IconKind::Icon)},
+        {QStringLiteral("Windows cursor"), {QStringLiteral("CUR")}, icon(IconKind::Cursor)},
+        {QStringLiteral("TIFF"), {QStringLiteral("TIF"), QStringLiteral("TIFF")},
+         [](const QImage& p, const QString&) { return encodeTiff(p); }},
+    };
+    return savers;
+}
+
+const ImageFileSaver* imageFileSaverFor(const QString& extension)
+{
+    for (const ImageFileSaver& saver : builtInImageFileSavers())
+        if (saver.extensions.contains(extension)) return &saver;
+    return nullptr;
+}
+
+} // namespace orv
+
+namespace orv::formats {
+
+void registerPictureWriters(FormatRegistry& registry)
+{
+    using W = WriteRoutine;
+    registry.registerWriter(W::saveBitmap1, [](const QString& p, int) { return Form11->saveBitmap1(p); });
+    registry.registerWriter(W::saveGIF, [](const QString& p, int) { return Form11->saveGIF(p); });
+    registry.registerWriter(W::saveJPEG, [](const QString& p, int q) { return Form11->saveJPEG(p, q); });
+    registry.registerWriter(W::saveImageFile, [](const QString& p, int) { return Form11->saveImageFile(p); });
+}
+
+} // namespace orv::formats
+
+using namespace orv;
+using namespace orv::formats;
+
+namespace {
+
+void showWriteFailure(const QString& name, const QString& why)
+{
+    messageDlg(QStringLiteral("Cannot write %1: %2").arg(name, why), MsgIcon::Error, MsgOk);
+}
+
+// Writes the encoded file in place of `name`, or shows why it cannot.
+bool writeEncoded(const QString& name, const EncodedFile& file)
+{
+    if (!file.ok()) {
+        showWriteFailure(name, file.error);
+        return false;
+    }
+    if (const FileResult written = writeFileAtomically(name, file.bytes); !written) {
+        showWriteFailure(name, written.error);
+        return false;
+    }
+    return true;
+}
+
+// The document's picture with the gauge as progress (gauge 0 before and after), or nothing with
+// the refusal shown when the document holds no complete picture.
+std::optional<QImage> renderForWriter(TForm11& editor, RenderProgress order, bool gauge)
+{
+    if (const QString why = renderRefusal(editor); !why.isEmpty()) {
+        messageDlg(why, MsgIcon::Error, MsgOk);
+        return std::nullopt;
+    }
+    if (!gauge) {
+        NullProgress none;
+        return renderPicture(editor, order, none);
+    }
+    GaugeProgress progress(editor.Gauge1);
+    progress.reset();
+    QImage picture = renderPicture(editor, order, progress);
+    progress.reset();
+    return picture;
+}
+
+} // namespace
+
+bool TForm11::saveBitmap1(const QString& name)
+{
+    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Columns, true);
+    return picture && writeEncoded(name, encodedOr(encodeBitmap32(*picture),
+                                                   QStringLiteral("The picture is too large for a bitmap file")));
+}
+
+bool TForm11::saveGIF(const QString& name)
+{
+    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Rows, true);
+    return picture && writeEncoded(name, encodeGif(quantisePicture(*picture)));
+}
+
+bool TForm11::saveJPEG(const QString& name, int quality)
+{
+    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Columns, true);
+    return picture && writeEncoded(name, encodeJpeg(*picture, quality));
+}
+
+bool TForm11::saveImageFile(const QString& name)
+{
+    const QString extension = imageFileExtension(name);
+    const ImageFileSaver* saver = imageFileSaverFor(extension);
+    const ImagePlugin* plugin = saver ? nullptr : programPlugins().saverFor(extension);
+    if (!saver && !plugin) {
+        messageDlg(unsupportedFileFormatText(extension), MsgIcon::Error, MsgOk);
+        return false;
+    }
+    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Columns, false);
+    if (!picture) return false;
+    if (saver) return writeEncoded(name, saver->encode(*picture, extension));
+    if (const QString why = savePluginPicture(*plugin, name, *picture); !why.isEmpty()) {
+        messageDlg(why, MsgIcon::Error, MsgOk);
+        return false;
+    }
+    return true;
+}

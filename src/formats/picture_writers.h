@@ -1,0 +1,42 @@
+// The editor's writers of 8-bit pictures: bitmap, GIF, JPEG and the image-file library (PNG,
+// MNG, icon, cursor, metafile, TIFF, PCX, bitmap, then the plug-in libraries). The routines
+// themselves are TForm11 members (saveBitmap1, saveGIF, saveJPEG, saveImageFile), declared with
+// the editor. Each renders the image as it is shown (formats/rendered_picture.h), refuses a
+// document without a complete picture, and replaces the file only when the new one is complete.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include "formats/encoded_file.h"
+
+namespace orv {
+
+// One built-in saver of the image-file library.
+struct ImageFileSaver {
+    QString name;
+    // Extensions it writes, upper case without the full stop.
+    QStringList extensions;
+    // The file for `picture`; `extension` as imageFileExtension gives it.
+    std::function<EncodedFile(const QImage& picture, const QString& extension)> encode;
+};
+
+// The library's built-in savers, in the order they are asked.
+const std::vector<ImageFileSaver>& builtInImageFileSavers();
+// The first built-in saver that writes `extension`; nullptr when none does.
+const ImageFileSaver* imageFileSaverFor(const QString& extension);
+
+} // namespace orv
+
+namespace orv::formats {
+
+class FormatRegistry;
+
+// Registers saveBitmap1, saveGIF, saveJPEG and saveImageFile for every file name.
+void registerPictureWriters(FormatRegistry& registry);
+
+} // namespace orv::formats

@@ -311,7 +311,7 @@ TEST_F(PluginEditorTest, SaveImageFileWritesThroughPluginsAndKeepsOldFilesOnFail
     Form11->DisplayMax = 65535;
     Form11->DisplayScale = 255.0 / 65535.0;
 
-    const QString path = testFile(QStringLiteral("saved.fake"));
+    const QString path = testFile(QStringLiteral("plugin-out.fake"));
     QFile::remove(path);
     ASSERT_TRUE(Form11->saveImageFile(path));
     const QByteArray bytes = fileBytes(path);
@@ -322,8 +322,8 @@ TEST_F(PluginEditorTest, SaveImageFileWritesThroughPluginsAndKeepsOldFilesOnFail
     for (int row = 0; row < h; ++row)
         for (int c = 0; c < w; ++c) EXPECT_EQ(std::uint8_t(pixels[3 * (row * w + c) + 1]), (c + 1) * 10 + (h - row));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*saved*")}, QDir::Files | QDir::Hidden),
-              QStringList{"saved.fake"});
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*plugin-out*")}, QDir::Files | QDir::Hidden),
+              QStringList{"plugin-out.fake"});
 
     // A failing plug-in: its message, the old file stays, no temporary file is left.
     const QByteArray old = fileBytes(path);
@@ -334,8 +334,8 @@ TEST_F(PluginEditorTest, SaveImageFileWritesThroughPluginsAndKeepsOldFilesOnFail
         EXPECT_EQ(scriptedUi().texts(), QStringList{QString::fromLatin1(text)});
         EXPECT_EQ(fileBytes(path), old);
     }
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*saved*")}, QDir::Files | QDir::Hidden),
-              QStringList{"saved.fake"});
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*plugin-out*")}, QDir::Files | QDir::Hidden),
+              QStringList{"plugin-out.fake"});
     qunsetenv("FAKE_SAVE_CODE");
 
     // A load-only format cannot be saved.

@@ -99,6 +99,49 @@ TEST_F(WriterReferenceTest, EveryWriterAgainstIndependentReaders)
     EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
 }
 
+TEST_F(WriterReferenceTest, Jpeg2000PluginReadsWhatOpenJpegWrites)
+{
+    const QString made = referenceWorkFolder(QStringLiteral("jpeg2000"));
+    const ReferenceResult r = runReferenceCheck(QStringLiteral("picture_writers_check.py"), {QStringLiteral("jpeg2000"), made});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const ImagePlugin* plugin = programPlugins().loaderFor(QStringLiteral("JP2"));
+    ASSERT_NE(plugin, nullptr);
+    for (const char* name : {"rgb8.jp2", "rgb8.j2k", "rgb8.jpc", "grey16.jp2", "rgb16.j2k", "rgba8.jp2"}) {
+        SCOPED_TRACE(name);
+        const QString file = QDir(made).filePath(QLatin1String(name));
+        const PictureResult p = loadPluginPicture(*plugin, file);
+        ASSERT_TRUE(p.ok()) << p.error.toStdString();
+        const QImage expected(QDir(made).filePath(QString::fromLatin1(name).replace(QLatin1Char('.'), QLatin1Char('_')) +
+                                                  QStringLiteral(".expect.ppm")));
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(p.picture.convertToFormat(QImage::Format_RGB888), expected.convertToFormat(QImage::Format_RGB888));
+        EXPECT_EQ(p.notice, QLatin1String(name) == QLatin1String("rgba8.jp2")
+                                ? QStringLiteral("The image contains 4 color planes, only 3 were loaded")
+                                : QString());
+    }
+    // Through the editor: "All known formats" sends .jpc to readImageFile.
+    ASSERT_TRUE(Form11->OpenImage(QDir(made).filePath(QStringLiteral("rgb8.jpc"))));
+    EXPECT_EQ(Form11->ImageWidth, 21);
+    EXPECT_EQ(Form11->windowTitle(), QStringLiteral("Editor - ") + QDir(made).filePath(QStringLiteral("rgb8.jpc")));
+
+    // Two components, subsampled chroma, a damaged file and a file of another kind.
+    QFile::copy(QDir(made).filePath(QStringLiteral("rgb8.jp2")), QDir(made).filePath(QStringLiteral("cut.jp2")));
+    QFile cut(QDir(made).filePath(QStringLiteral("cut.jp2")));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    writeBytes(QDir(made).filePath(QStringLiteral("text.jp2")), "not a picture");
+    struct Refusal {
+        const char* name;
+        const char* error;
+    } refusals[] = {{"la8.jp2", "Unsupported pixel format"}, {"sub.j2k", "Unsupported pixel format"},
+                    {"cut.jp2", "Error in bitmap data"}, {"text.jp2", "Error in bitmap data"},
+                    {"missing.jp2", "Unable to open file"}};
+    for (const Refusal& f : refusals) {
+        SCOPED_TRACE(f.name);
+        const PictureResult p = loadPluginPicture(*plugin, QDir(made).filePath(QLatin1String(f.name)));
+        EXPECT_EQ(p.error, QString::fromLatin1(f.error));
+    }
+}
+
 TEST(PluginColourReference, YCbCrAndLabAgainstPillowAndScikitImage)
 {
     // Every 15th value of each sample: 18³ triples, through a three-sample container of each space.

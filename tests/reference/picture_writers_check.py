@@ -17,6 +17,11 @@
         .wmf        the records one by one (placeable header and checksum, metafile header,
                     SETWINDOWORG, SETWINDOWEXT, STRETCHDIB with the picture, EOF), exact
         .jp2        opj_dump (components, precision, reversible wavelet), opj_decompress, exact
+  picture_writers_check.py jpeg2000 FOLDER
+      Writes JPEG 2000 files with OpenJPEG's opj_compress (lossless) for the program to read
+      through its plug-in, each with NAME.expect.ppm, the 8-bit picture it holds (16-bit samples
+      as round(v / 257)): rgb8.jp2, rgb8.j2k, rgb8.jpc, grey16.jp2, rgb16.j2k, rgba8.jp2 (four
+      components); and files to refuse: la8.jp2 (two components), sub.j2k (subsampled chroma).
   picture_writers_check.py colours FOLDER
       input.rgb holds sample triples; YCbCr.rgb and Lab.rgb the program's sRGB for them read as
       JFIF YCbCr (checked against Pillow) and as 8-bit CIE L*a*b* under D65 (L scaled to 0..255,
@@ -260,6 +265,60 @@ def files(folder):
         fail(folder, "no files")
 
 
+def write_pnm(path, data, maxval):
+    """P5/P6 for 1 or 3 channels, P7 (PAM) for 2 or 4; 16-bit samples big-endian."""
+    h, w, c = data.shape
+    raw = data.astype(">u2" if maxval > 255 else np.uint8).tobytes()
+    with open(path, "wb") as f:
+        if c in (1, 3):
+            f.write(f"P{5 if c == 1 else 6}\n{w} {h}\n{maxval}\n".encode())
+        else:
+            kind = "GRAYSCALE_ALPHA" if c == 2 else "RGB_ALPHA"
+            f.write(f"P7\nWIDTH {w}\nHEIGHT {h}\nDEPTH {c}\nMAXVAL {maxval}\nTUPLTYPE {kind}\nENDHDR\n".encode())
+        f.write(raw)
+
+
+def jpeg2000(folder):
+    h, w = 13, 21
+    y, x = np.mgrid[0:h, 0:w]
+    def pattern(c, scale):
+        return np.stack([(x * 37 + y * 91 + k * 53) % scale for k in range(c)], axis=2)
+    def expect(name, rgb8):
+        if rgb8.shape[2] == 1:
+            rgb8 = np.repeat(rgb8, 3, axis=2)
+        write_pnm(os.path.join(folder, name + ".expect.ppm"), rgb8[:, :, :3].astype(np.uint8), 255)
+    def compress(source, target):
+        r = run(["opj_compress", "-n", "3", "-i", os.path.join(folder, source), "-o", os.path.join(folder, target)])
+        if r.returncode != 0:
+            fail(target, r.stdout + r.stderr)
+    rgb8 = pattern(3, 256)
+    write_pnm(os.path.join(folder, "rgb8.ppm"), rgb8, 255)
+    for target in ("rgb8.jp2", "rgb8.j2k", "rgb8.jpc"):
+        compress("rgb8.ppm", target)
+        expect(target[:-4] + "_" + target[-3:], rgb8)
+    grey16 = pattern(1, 65536)
+    write_pnm(os.path.join(folder, "grey16.pgm"), grey16, 65535)
+    compress("grey16.pgm", "grey16.jp2")
+    expect("grey16_jp2", (grey16.astype(np.int64) + 128) // 257)
+    rgb16 = (pattern(3, 65536) * 7) % 65536
+    write_pnm(os.path.join(folder, "rgb16.ppm"), rgb16, 65535)
+    compress("rgb16.ppm", "rgb16.j2k")
+    expect("rgb16_j2k", (rgb16.astype(np.int64) + 128) // 257)
+    rgba8 = pattern(4, 256)
+    write_pnm(os.path.join(folder, "rgba8.pam"), rgba8, 255)
+    compress("rgba8.pam", "rgba8.jp2")
+    expect("rgba8_jp2", rgba8)
+    write_pnm(os.path.join(folder, "la8.pam"), pattern(2, 256), 255)
+    compress("la8.pam", "la8.jp2")
+    planes = np.concatenate([np.full(8 * 6, 100, np.uint8), np.full(4 * 3 * 2, 50, np.uint8)])
+    planes.tofile(os.path.join(folder, "sub.raw"))
+    r = run(["opj_compress", "-i", os.path.join(folder, "sub.raw"), "-o", os.path.join(folder, "sub.j2k"),
+             "-n", "2", "-F", "8,6,3,8,u@1x1:2x2:2x2"])
+    if r.returncode != 0:
+        fail("sub.j2k", r.stdout + r.stderr)
+    print("wrote JPEG 2000 files")
+
+
 def colours(folder):
     from skimage.color import lab2rgb, lab2xyz
     from skimage.color.colorconv import rgb_from_xyz
@@ -290,7 +349,7 @@ def main():
     import warnings
     warnings.simplefilter("ignore")
     command, folder = sys.argv[1], sys.argv[2]
-    {"files": files, "colours": colours}[command](folder)
+    {"files": files, "colours": colours, "jpeg2000": jpeg2000}[command](folder)
     for f in failures:
         print(f)
     return 1 if failures else 0

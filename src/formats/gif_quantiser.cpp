@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
 #include <new>
 
 #include <omp.h>
@@ -29,13 +31,11 @@ constexpr PaletteColour colourOf(std::uint32_t key)
 constexpr int cellOf(int r, int g, int b) { return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); }
 constexpr int cellOfKey(std::uint32_t key) { return cellOf(int(key >> 16), int((key >> 8) & 0xFF), int(key & 0xFF)); }
 
-// a / 16 rounded, halves to even.
-constexpr int divide16(int a)
-{
-    const int q = a >> 4;
-    const int r = a & 15;
-    return q + ((r > 8 || (r == 8 && (q & 1))) ? 1 : 0);
-}
+// a / 16 rounded, halves to even: adding 7, and 1 more when the quotient a >> 4 is odd, moves
+// exactly the halves above an odd quotient up.
+constexpr int divide16(int a) { return (a + 7 + ((a >> 4) & 1)) >> 4; }
+static_assert(divide16(8) == 0 && divide16(24) == 2 && divide16(9) == 1 && divide16(-8) == 0 && divide16(-24) == -2 &&
+              divide16(-9) == -1 && divide16(-7) == 0 && divide16(-40) == -2 && divide16(40) == 2);
 
 // sum / count rounded, halves to even.
 std::uint8_t meanOf(std::uint64_t sum, std::uint64_t count)
@@ -268,50 +268,96 @@ std::vector<std::uint8_t> inverseMap(const std::vector<PaletteColour>& palette)
     return map;
 }
 
+// Waits until `count` reaches `needed`: a short spin, then asleep until the count changes.
+void waitFor(const std::atomic<int>& count, int needed)
+{
+    for (int spins = 0; spins < 200; ++spins)
+        if (count.load(std::memory_order_acquire) >= needed) return;
+    for (int seen = count.load(std::memory_order_acquire); seen < needed; seen = count.load(std::memory_order_acquire))
+        count.wait(seen, std::memory_order_acquire);
+}
+
 // Floyd–Steinberg mapping of the picture onto `palette` through the cell map.
+//
+// Each row takes the errors its upper neighbours left in its error row (× 16, one pixel of
+// margin each side) and the error of its left neighbour, carried in registers. Rows are shared
+// out among threads as a wavefront: a row maps pixels x0..x1 − 1 once the row above has mapped
+// pixel x1, the last one that adds to their errors. The errors are sums of integers that each
+// row receives from the row above alone, so the result is that of one thread.
 template <class L>
 void diffuse(const QImage& picture, const std::vector<PaletteColour>& palette, const std::vector<std::uint8_t>& map,
              std::optional<std::uint32_t> exactKey, int exactIndex, IndexedPicture& out)
 {
     const int w = picture.width();
-    // Accumulated errors × 16 for the current and the next row, one pixel of margin each side.
-    std::vector<int> errors(2 * 3 * (w + 2), 0);
-    int* cur = errors.data();
-    int* next = cur + 3 * (w + 2);
+    const int h = picture.height();
     const std::uint8_t* cells = map.data();
     const PaletteColour* pal = palette.data();
-    std::uint8_t* o = out.indices.data();
-    for (int y = 0; y < picture.height(); ++y) {
-        std::fill(next, next + 3 * (w + 2), 0);
+    const std::uint32_t keep = exactKey.value_or(0);
+    const bool keeping = exactKey.has_value();
+    constexpr int kBlock = 256;
+    const int threads = static_cast<int>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(omp_get_max_threads(), std::int64_t(w) * h / (1 << 16)), 1, h));
+    // Error rows in a ring: row y reads slot y mod (threads + 1) and fills the next one.
+    const std::size_t rowLength = 3 * (std::size_t(w) + 2);
+    std::vector<int> ring((threads + 1) * rowLength, 0);
+    // Pixels mapped so far in each row, one cache line each.
+    struct alignas(64) Mapped {
+        std::atomic<int> count{0};
+    };
+    std::unique_ptr<Mapped[]> done(new Mapped[h]);
+
+    auto mapRow = [&, cells, pal, keep, keeping, w](int y) {
+        int* here = ring.data() + (y % (threads + 1)) * rowLength;
+        int* below = ring.data() + ((y + 1) % (threads + 1)) * rowLength;
+        // The slot below was last read by row y − threads, on this thread.
+        std::fill(below, below + rowLength, 0);
         const uchar* p = picture.constScanLine(y);
-        int* e = cur + 3;   // pixel x of this row
-        int* n = next + 3;  // pixel x of the next row
-        for (int x = 0; x < w; ++x, p += L::step, e += 3, n += 3) {
-            const std::uint32_t key = L::key(p);
-            if (exactKey && key == *exactKey) {
-                *o++ = static_cast<std::uint8_t>(exactIndex);
-                continue;
+        std::uint8_t* o = out.indices.data() + std::size_t(y) * w;
+        const int* e = here + 3;
+        int* n = below + 3;
+        int rightR = 0, rightG = 0, rightB = 0;  // 7/16 of the left neighbour's error, × 16
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int x1 = std::min(w, x0 + kBlock);
+            if (y > 0) waitFor(done[y - 1].count, std::min(w, x1 + 1));
+            for (int x = x0; x < x1; ++x, p += L::step, e += 3, n += 3) {
+                const std::uint32_t key = L::key(p);
+                if (keeping && key == keep) {
+                    *o++ = static_cast<std::uint8_t>(exactIndex);
+                    rightR = rightG = rightB = 0;
+                    continue;
+                }
+                const int r = std::clamp(int(key >> 16) + divide16(e[0] + rightR), 0, 255);
+                const int g = std::clamp(int((key >> 8) & 0xFF) + divide16(e[1] + rightG), 0, 255);
+                const int b = std::clamp(int(key & 0xFF) + divide16(e[2] + rightB), 0, 255);
+                const std::uint8_t index = cells[cellOf(r, g, b)];
+                *o++ = index;
+                const int er = r - pal[index].red, eg = g - pal[index].green, eb = b - pal[index].blue;
+                rightR = 7 * er;
+                rightG = 7 * eg;
+                rightB = 7 * eb;
+                n[-3] += 3 * er;
+                n[-2] += 3 * eg;
+                n[-1] += 3 * eb;
+                n[0] += 5 * er;
+                n[1] += 5 * eg;
+                n[2] += 5 * eb;
+                n[3] += er;
+                n[4] += eg;
+                n[5] += eb;
             }
-            const int r = std::clamp(int(key >> 16) + divide16(e[0]), 0, 255);
-            const int g = std::clamp(int((key >> 8) & 0xFF) + divide16(e[1]), 0, 255);
-            const int b = std::clamp(int(key & 0xFF) + divide16(e[2]), 0, 255);
-            const std::uint8_t index = cells[cellOf(r, g, b)];
-            *o++ = index;
-            const int er = r - pal[index].red, eg = g - pal[index].green, eb = b - pal[index].blue;
-            e[3] += 7 * er;
-            e[4] += 7 * eg;
-            e[5] += 7 * eb;
-            n[-3] += 3 * er;
-            n[-2] += 3 * eg;
-            n[-1] += 3 * eb;
-            n[0] += 5 * er;
-            n[1] += 5 * eg;
-            n[2] += 5 * eb;
-            n[3] += er;
-            n[4] += eg;
-            n[5] += eb;
+            done[y].count.store(x1, std::memory_order_release);
+            if (threads > 1) done[y].count.notify_all();
         }
-        std::swap(cur, next);
+    };
+    if (threads == 1) {
+        for (int y = 0; y < h; ++y) mapRow(y);
+        return;
+    }
+#pragma omp parallel num_threads(threads)
+    {
+        // Rows go round the team in order, so every row above a waiting row is taken.
+        const int team = omp_get_num_threads();
+        for (int y = omp_get_thread_num(); y < h; y += team) mapRow(y);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -34,7 +35,8 @@ void onFatalError(j_common_ptr info)
 void onMessage(j_common_ptr, int) {}
 
 // True with job->output holding the file, or false with job->message set.
-bool runEncode(JpegEncodeJob* job, const QImage& rgb, int quality)
+bool runEncode(JpegEncodeJob* job, int width, int height, int quality,
+               const std::function<const uchar*(int)>& rowAt)
 {
     jpeg_compress_struct* info = &job->info;
     info->err = jpeg_std_error(&job->errors);
@@ -47,8 +49,8 @@ bool runEncode(JpegEncodeJob* job, const QImage& rgb, int quality)
     }
     jpeg_create_compress(info);
     jpeg_mem_dest(info, &job->output, &job->outputSize);
-    info->image_width = static_cast<JDIMENSION>(rgb.width());
-    info->image_height = static_cast<JDIMENSION>(rgb.height());
+    info->image_width = static_cast<JDIMENSION>(width);
+    info->image_height = static_cast<JDIMENSION>(height);
     info->input_components = 3;
     info->in_color_space = JCS_RGB;
     jpeg_set_defaults(info);
@@ -58,8 +60,8 @@ bool runEncode(JpegEncodeJob* job, const QImage& rgb, int quality)
     JSAMPROW rows[batch];
     while (info->next_scanline < info->image_height) {
         const int first = static_cast<int>(info->next_scanline);
-        const int count = std::min<int>(batch, rgb.height() - first);
-        for (int i = 0; i < count; ++i) rows[i] = const_cast<JSAMPROW>(rgb.constScanLine(first + i));
+        const int count = std::min<int>(batch, height - first);
+        for (int i = 0; i < count; ++i) rows[i] = const_cast<JSAMPROW>(rowAt(first + i));
         jpeg_write_scanlines(info, rows, static_cast<JDIMENSION>(count));
     }
     jpeg_finish_compress(info);
@@ -75,13 +77,19 @@ EncodedFile encodeJpeg(const QImage& picture, int quality)
 {
     const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
                                                                   : picture.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull() && !picture.isNull()) throw std::bad_alloc();
+    return encodeJpeg(rgb.width(), rgb.height(), quality, [&rgb](int row) { return rgb.constScanLine(row); });
+}
+
+EncodedFile encodeJpeg(int width, int height, int quality, const std::function<const uchar*(int row)>& rowAt)
+{
     EncodedFile result;
-    if (rgb.isNull() || rgb.width() > JPEG_MAX_DIMENSION || rgb.height() > JPEG_MAX_DIMENSION) {
-        result.error = QStringLiteral("A JPEG file holds at most %1 × %1 pixels").arg(JPEG_MAX_DIMENSION);
+    if (width < 1 || height < 1 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
+        result.error = QStringLiteral("A JPEG file holds 1 to %1 pixels in each direction").arg(JPEG_MAX_DIMENSION);
         return result;
     }
     auto job = std::make_unique<JpegEncodeJob>();
-    if (runEncode(job.get(), rgb, jpegQuality(quality)))
+    if (runEncode(job.get(), width, height, jpegQuality(quality), rowAt))
         result.bytes = QByteArray(reinterpret_cast<const char*>(job->output), static_cast<qsizetype>(job->outputSize));
     else
         result.error = QString::fromLocal8Bit(job->message);

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 #include "formats/encoded_file.h"
 
 namespace orv {
@@ -17,5 +19,10 @@ int jpegQuality(int quality);
 // The file holding `picture` (converted to 8-bit red, green, blue when needed) at
 // jpegQuality(quality).
 EncodedFile encodeJpeg(const QImage& picture, int quality);
+
+// The file of a picture of width × height whose rows (3 bytes per pixel: red, green, blue) come
+// from `rowAt`, asked for in order from row 0 (the top); a row may change once the next 16 rows
+// have been asked for.
+EncodedFile encodeJpeg(int width, int height, int quality, const std::function<const uchar*(int row)>& rowAt);
 
 } // namespace orv

@@ -59,6 +59,21 @@ const std::vector<ImageFileSaver>& builtInImageFileSavers()
     return savers;
 }
 
+EncodedFile encodeDocumentJpeg(const EditorDocument& doc, int quality, Progress& progress)
+{
+    const DisplayTable table = documentDisplayTable(doc);
+    PictureRows rows(PictureSource::of(doc, table));
+    return encodeJpeg(rows.width(), rows.height(), quality, [&](int row) {
+        progress.setFraction(row + 1, rows.height());
+        return rows.row(row);
+    });
+}
+
+EncodedFile encodeDocumentGif(const EditorDocument& doc, Progress& progress)
+{
+    return encodeGif(quantisePicture(renderPicture(doc, progress)));
+}
+
 const ImageFileSaver* imageFileSaverFor(const QString& extension)
 {
     for (const ImageFileSaver& saver : builtInImageFileSavers())
@@ -105,44 +120,46 @@ bool writeEncoded(const QString& name, const EncodedFile& file)
     return true;
 }
 
-// The document's picture with the gauge as progress (gauge 0 before and after), or nothing with
-// the refusal shown when the document holds no complete picture.
-std::optional<QImage> renderForWriter(TForm11& editor, RenderProgress order, bool gauge)
+// False, with the refusal shown, when the document holds no complete picture.
+bool canRender(const TForm11& editor)
 {
-    if (const QString why = renderRefusal(editor); !why.isEmpty()) {
-        messageDlg(why, MsgIcon::Error, MsgOk);
-        return std::nullopt;
-    }
-    if (!gauge) {
-        NullProgress none;
-        return renderPicture(editor, order, none);
-    }
+    const QString why = renderRefusal(editor);
+    if (!why.isEmpty()) messageDlg(why, MsgIcon::Error, MsgOk);
+    return why.isEmpty();
+}
+
+// Writes the file that `encode(progress)` makes of the document's picture, with the gauge as
+// the progress (0 before and after); nothing when the document holds no complete picture.
+template <class Encode>
+bool writePicture(TForm11& editor, const QString& name, Encode encode)
+{
+    if (!canRender(editor)) return false;
     GaugeProgress progress(editor.Gauge1);
     progress.reset();
-    QImage picture = renderPicture(editor, order, progress);
+    const EncodedFile file = encode(progress);
     progress.reset();
-    return picture;
+    return writeEncoded(name, file);
 }
 
 } // namespace
 
 bool TForm11::saveBitmap1(const QString& name)
 {
-    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Columns, true);
-    return picture && writeEncoded(name, encodedOr(encodeBitmap32(*picture),
-                                                   QStringLiteral("The picture is too large for a bitmap file")));
+    return writePicture(*this, name, [this](Progress& progress) {
+        return encodedOr(encodeBitmap32(renderPicture(*this, progress)),
+                         QStringLiteral("The picture is too large for a bitmap file"));
+    });
 }
 
 bool TForm11::saveGIF(const QString& name)
 {
-    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Rows, true);
-    return picture && writeEncoded(name, encodeGif(quantisePicture(*picture)));
+    return writePicture(*this, name, [this](Progress& progress) { return encodeDocumentGif(*this, progress); });
 }
 
 bool TForm11::saveJPEG(const QString& name, int quality)
 {
-    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Columns, true);
-    return picture && writeEncoded(name, encodeJpeg(*picture, quality));
+    return writePicture(*this, name,
+                        [this, quality](Progress& progress) { return encodeDocumentJpeg(*this, quality, progress); });
 }
 
 bool TForm11::saveImageFile(const QString& name)
@@ -154,10 +171,11 @@ bool TForm11::saveImageFile(const QString& name)
         messageDlg(unsupportedFileFormatText(extension), MsgIcon::Error, MsgOk);
         return false;
     }
-    const std::optional<QImage> picture = renderForWriter(*this, RenderProgress::Columns, false);
-    if (!picture) return false;
-    if (saver) return writeEncoded(name, saver->encode(*picture, extension));
-    if (const QString why = savePluginPicture(*plugin, name, *picture); !why.isEmpty()) {
+    if (!canRender(*this)) return false;
+    NullProgress none;
+    const QImage picture = renderPicture(*this, none);
+    if (saver) return writeEncoded(name, saver->encode(picture, extension));
+    if (const QString why = savePluginPicture(*plugin, name, picture); !why.isEmpty()) {
         messageDlg(why, MsgIcon::Error, MsgOk);
         return false;
     }

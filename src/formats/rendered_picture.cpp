@@ -1,6 +1,7 @@
 #include "formats/rendered_picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include <omp.h>
@@ -16,9 +17,43 @@ bool holds(const ImagePlane& plane, std::int32_t width, std::int32_t height)
     return plane.columns() > width && plane.rows() > height;
 }
 
-// Tiles of kTile × kTile samples: a tile's plane columns (read down) and picture rows (written
-// across) both stay in the cache while it is copied.
+// Tiles of kTile × kTile pixels: a tile's plane columns are read down into a small buffer in
+// picture order, whose rows are then copied out whole.
 constexpr int kTile = 64;
+
+// Renders picture rows [r0, r1) and columns [c0, c1) to `out`, the start of row r0.
+void renderTile(const PictureSource& s, int r0, int r1, int c0, int c1, uchar* out, qsizetype stride)
+{
+    uchar tile[kTile * kTile * 3];
+    const int n = c1 - c0;
+    const int m = r1 - r0;
+    const std::uint8_t* t = s.table->data();
+    // Picture row r is editor row y = height − r: the tile's rows are y = yLow .. yLow + m − 1,
+    // bottom (picture row r1 − 1) first.
+    const std::int32_t yLow = s.height - r1 + 1;
+    const qsizetype up = 3 * qsizetype(n);
+    if (s.planes[1]) {
+        for (int k = 0; k < n; ++k) {
+            const std::int32_t x = c0 + 1 + k;
+            const std::uint16_t* r = (*s.planes[0])[x] + yLow;
+            const std::uint16_t* g = (*s.planes[1])[x] + yLow;
+            const std::uint16_t* b = (*s.planes[2])[x] + yLow;
+            uchar* o = tile + (m - 1) * up + 3 * k;
+            for (int j = 0; j < m; ++j, o -= up) {
+                o[0] = t[r[j]];
+                o[1] = t[g[j]];
+                o[2] = t[b[j]];
+            }
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            const std::uint16_t* l = (*s.planes[0])[c0 + 1 + k] + yLow;
+            uchar* o = tile + (m - 1) * up + 3 * k;
+            for (int j = 0; j < m; ++j, o -= up) o[0] = o[1] = o[2] = t[l[j]];
+        }
+    }
+    for (int i = 0; i < m; ++i) std::memcpy(out + i * stride + 3 * qsizetype(c0), tile + i * up, static_cast<std::size_t>(up));
+}
 
 } // namespace
 
@@ -37,75 +72,123 @@ QString renderRefusal(const EditorDocument& doc)
     return w >= 1 && h >= 1 && holds(doc.LayerPlane, w, h) ? QString() : editedPlaneRefusalText();
 }
 
-QImage renderPlanes(const ImagePlane* const* planes, int planeCount, std::int32_t width, std::int32_t height,
-                    const DisplayTable& table, RenderProgress order, Progress& progress)
+PictureSource PictureSource::of(const EditorDocument& doc, const DisplayTable& table)
 {
-    QImage picture(width, height, QImage::Format_RGB888);
+    PictureSource s;
+    if (doc.ActiveChannel == "rgb") {
+        s.planes[0] = &doc.RedPlane;
+        s.planes[1] = &doc.GreenPlane;
+        s.planes[2] = &doc.BluePlane;
+    } else {
+        s.planes[0] = &doc.LayerPlane;
+    }
+    s.width = doc.ImageWidth;
+    s.height = doc.ImageHeight;
+    s.table = &table;
+    return s;
+}
+
+DisplayTable documentDisplayTable(const EditorDocument& doc)
+{
+    return DisplayTable(doc.DisplayMin, doc.DisplayMax, doc.DisplayScale);
+}
+
+void renderRows(const PictureSource& source, int firstRow, int rows, uchar* out, qsizetype stride)
+{
+    const int end = std::min(source.height, firstRow + rows);
+    for (int r0 = firstRow; r0 < end; r0 += kTile) {
+        const int r1 = std::min(end, r0 + kTile);
+        for (int c0 = 0; c0 < source.width; c0 += kTile)
+            renderTile(source, r0, r1, c0, std::min(source.width, c0 + kTile), out + (r0 - firstRow) * stride, stride);
+    }
+}
+
+QImage renderPicture(const PictureSource& source, Progress& progress)
+{
+    QImage picture(source.width, source.height, QImage::Format_RGB888);
     if (picture.isNull()) throw std::bad_alloc();
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
-    const std::uint8_t* t = table.data();
-    const bool colour = planeCount == 3;
-    const ImagePlane& first = *planes[0];
-    const ImagePlane& second = *planes[colour ? 1 : 0];
-    const ImagePlane& third = *planes[colour ? 2 : 0];
-
-    // Copies columns [x0, x1) and rows [y0, y1) (editor positions).
-    auto copyTile = [&](std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
-        for (std::int32_t x = x0; x < x1; ++x) {
-            uchar* o = bits + (height - y0) * stride + (x - 1) * 3;
-            if (colour) {
-                const std::uint16_t* r = first[x];
-                const std::uint16_t* g = second[x];
-                const std::uint16_t* b = third[x];
-                for (std::int32_t y = y0; y < y1; ++y, o -= stride) {
-                    o[0] = t[r[y]];
-                    o[1] = t[g[y]];
-                    o[2] = t[b[y]];
-                }
-            } else {
-                const std::uint16_t* l = first[x];
-                for (std::int32_t y = y0; y < y1; ++y, o -= stride) o[0] = o[1] = o[2] = t[l[y]];
-            }
-        }
-    };
-
-    // Bands of kTile columns (or rows) along the way the progress counts, each band copied tile by
-    // tile; one group of bands (one per thread) at a time, the progress between groups.
-    const bool byColumns = order == RenderProgress::Columns;
-    const std::int32_t along = byColumns ? width : height;
-    const std::int32_t across = byColumns ? height : width;
-    const int bands = static_cast<int>((along + kTile - 1) / kTile);
-    const bool parallel = static_cast<std::int64_t>(width) * height >= (1 << 18);
+    // Bands of kTile rows, one group of bands (one per thread) at a time, the progress between
+    // groups; every pixel belongs to one band.
+    const int bands = (source.height + kTile - 1) / kTile;
+    const bool parallel = std::int64_t(source.width) * source.height >= (1 << 18);
     const int group = parallel ? std::max(1, omp_get_max_threads()) : 1;
     for (int g0 = 0; g0 < bands; g0 += group) {
         const int g1 = std::min(bands, g0 + group);
 #pragma omp parallel for schedule(static) if (parallel && g1 - g0 > 1)
-        for (int band = g0; band < g1; ++band) {
-            const std::int32_t a0 = 1 + band * kTile;
-            const std::int32_t a1 = std::min(along + 1, a0 + kTile);
-            for (std::int32_t c0 = 1; c0 <= across; c0 += kTile) {
-                const std::int32_t c1 = std::min(across + 1, c0 + kTile);
-                if (byColumns)
-                    copyTile(a0, a1, c0, c1);
-                else
-                    copyTile(c0, c1, a0, a1);
-            }
-        }
-        progress.setFraction(std::min<std::int64_t>(along, std::int64_t(g1) * kTile), along);
+        for (int band = g0; band < g1; ++band)
+            renderRows(source, band * kTile, kTile, bits + band * kTile * stride, stride);
+        progress.setFraction(std::min<std::int64_t>(source.height, std::int64_t(g1) * kTile), source.height);
     }
     return picture;
 }
 
-QImage renderPicture(const EditorDocument& doc, RenderProgress order, Progress& progress)
+QImage renderPicture(const EditorDocument& doc, Progress& progress)
 {
-    const DisplayTable table(doc.DisplayMin, doc.DisplayMax, doc.DisplayScale);
-    if (doc.ActiveChannel == "rgb") {
-        const ImagePlane* planes[] = {&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane};
-        return renderPlanes(planes, 3, doc.ImageWidth, doc.ImageHeight, table, order, progress);
+    const DisplayTable table = documentDisplayTable(doc);
+    return renderPicture(PictureSource::of(doc, table), progress);
+}
+
+PictureRows::PictureRows(const PictureSource& source, int bandRows)
+    : source_(source), bandRows_(std::max(1, bandRows)), bands_((source.height + bandRows_ - 1) / bandRows_),
+      stride_(3 * qsizetype(source.width)),
+      buffers_(static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(bandRows_) * static_cast<std::size_t>(stride_))
+{
+    worker_ = std::thread([this] { renderAhead(); });
+}
+
+PictureRows::~PictureRows()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    const ImagePlane* planes[] = {&doc.LayerPlane};
-    return renderPlanes(planes, 1, doc.ImageWidth, doc.ImageHeight, table, order, progress);
+    changed_.notify_all();
+    worker_.join();
+}
+
+void PictureRows::renderAhead()
+{
+    // The worker leaves one thread to the encoder.
+    const int threads = std::max(1, omp_get_max_threads() - 1);
+    const int tiles = (source_.width + kTile - 1) / kTile;
+    for (int band = 0; band < bands_; ++band) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || band < released_ + kSlots; });
+            if (stopping_) return;
+        }
+        uchar* out = buffers_.data() + (band % kSlots) * bandRows_ * stride_;
+        const int r0 = band * bandRows_;
+        const int r1 = std::min(source_.height, r0 + bandRows_);
+        // Column tiles of the band on the worker's threads; each pixel is written by one tile.
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && tiles > 1)
+        for (int tile = 0; tile < tiles; ++tile) {
+            const int c0 = tile * kTile;
+            for (int t0 = r0; t0 < r1; t0 += kTile)
+                renderTile(source_, t0, std::min(r1, t0 + kTile), c0, std::min(source_.width, c0 + kTile),
+                           out + (t0 - r0) * stride_, stride_);
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            rendered_ = band + 1;
+        }
+        changed_.notify_all();
+    }
+}
+
+const uchar* PictureRows::row(int row)
+{
+    const int band = row / bandRows_;
+    std::unique_lock lock(mutex_);
+    // Rows of this band and the one before it may still be in use; earlier slots are free.
+    if (band - 1 > released_) {
+        released_ = band - 1;
+        changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return rendered_ > band; });
+    return buffers_.data() + (band % kSlots) * bandRows_ * stride_ + (row - band * bandRows_) * stride_;
 }
 
 } // namespace orv

@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/plane.h"
 #include "core/progress.h"
@@ -36,18 +40,62 @@ inline QString editedPlaneRefusalText()
 // samples; otherwise LayerPlane holding ImageWidth × ImageHeight samples. Else the refusal text.
 QString renderRefusal(const EditorDocument& doc);
 
-// Which way the progress counts: after each column (round(x × 100 / width)) or after each row
-// (round(y × 100 / height)).
-enum class RenderProgress { Columns, Rows };
+// What a picture is rendered from: three colour planes, or one plane shown in all three channels,
+// of width × height samples (the planes hold at least that many), through a display table.
+struct PictureSource {
+    const ImagePlane* planes[3] = {nullptr, nullptr, nullptr};
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    const DisplayTable* table = nullptr;
 
-// The picture of `planes` (three for colour, or one plane shown in all three channels) of
-// width × height samples through `table`, as a Format_RGB888 image. The planes must hold
-// width × height samples. Each picture pixel is written once, so the result does not depend on
-// the number of threads.
-QImage renderPlanes(const ImagePlane* const* planes, int planeCount, std::int32_t width, std::int32_t height,
-                    const DisplayTable& table, RenderProgress order, Progress& progress);
+    // The document's picture; renderRefusal(doc) must be empty and `table` outlive the source.
+    static PictureSource of(const EditorDocument& doc, const DisplayTable& table);
+};
 
-// The document's picture (see above); renderRefusal(doc) must be empty.
-QImage renderPicture(const EditorDocument& doc, RenderProgress order, Progress& progress);
+// The display table of the document's display window.
+DisplayTable documentDisplayTable(const EditorDocument& doc);
+
+// Renders picture rows [firstRow, firstRow + rows) into `out`, 3 bytes (red, green, blue) per
+// pixel, `stride` bytes from one row to the next; one thread.
+void renderRows(const PictureSource& source, int firstRow, int rows, uchar* out, qsizetype stride);
+
+// The whole picture as a Format_RGB888 image, bands of rows on all threads, with progress
+// round(rows × 100 / height). Each pixel is written once, so the result does not depend on the
+// number of threads.
+QImage renderPicture(const PictureSource& source, Progress& progress);
+// The document's picture; renderRefusal(doc) must be empty.
+QImage renderPicture(const EditorDocument& doc, Progress& progress);
+
+// The picture row by row for an encoder that takes rows in order: bands of rows are rendered
+// ahead on a worker thread (itself using all threads) while the caller encodes the rows before
+// them. A row stays valid until rows two bands further on are asked for.
+class PictureRows {
+public:
+    explicit PictureRows(const PictureSource& source, int bandRows = 64);
+    ~PictureRows();
+    PictureRows(const PictureRows&) = delete;
+    PictureRows& operator=(const PictureRows&) = delete;
+
+    int width() const { return source_.width; }
+    int height() const { return source_.height; }
+    // Row `row` (0 at the top) as 3 bytes per pixel; rows must be asked for in order.
+    const uchar* row(int row);
+
+private:
+    void renderAhead();
+
+    static constexpr int kSlots = 4;
+    PictureSource source_;
+    int bandRows_;
+    int bands_;
+    qsizetype stride_;
+    std::vector<uchar> buffers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int rendered_ = 0;  // bands finished by the worker
+    int released_ = 0;  // bands whose slots may be rendered into again
+    bool stopping_ = false;
+    std::thread worker_;
+};
 
 } // namespace orv

@@ -12,6 +12,8 @@
 
 #include <omp.h>
 
+#include <cstring>
+
 #include "core/file_io.h"
 #include "document/editor_window.h"
 #include "fits_fixtures.h"
@@ -118,19 +120,22 @@ TEST_F(PictureWritersTest, RenderedPictureFollowsTheDisplayStretch)
     for (const bool colour : {true, false}) {
         SCOPED_TRACE(colour ? "colour" : "single plane");
         colour ? colourImage(23, 11) : layerImage(23, 11);
-        for (const RenderProgress order : {RenderProgress::Columns, RenderProgress::Rows}) {
-            RecordingProgress progress;
-            const QImage p = renderPicture(*Form11, order, progress);
-            EXPECT_EQ(p.format(), QImage::Format_RGB888);
-            EXPECT_TRUE(holdsImage(p));
-            ASSERT_FALSE(progress.values.empty());
-            EXPECT_EQ(progress.values.back(), 100);
-        }
+        RecordingProgress progress;
+        const QImage p = renderPicture(*Form11, progress);
+        EXPECT_EQ(p.format(), QImage::Format_RGB888);
+        EXPECT_TRUE(holdsImage(p));
+        ASSERT_FALSE(progress.values.empty());
+        EXPECT_EQ(progress.values.back(), 100);
+        // The same rows band by band, for an encoder that takes them in order.
+        const DisplayTable table = documentDisplayTable(*Form11);
+        PictureRows rows(PictureSource::of(*Form11, table), 4);
+        for (int r = 0; r < p.height(); ++r)
+            ASSERT_EQ(std::memcmp(rows.row(r), p.constScanLine(r), 3 * std::size_t(p.width())), 0) << "row " << r;
     }
     // Grey: the same value in the three channels.
     layerImage(3, 2);
     NullProgress none;
-    const QImage grey = renderPicture(*Form11, RenderProgress::Rows, none);
+    const QImage grey = renderPicture(*Form11, none);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) {
             const uchar* px = grey.constScanLine(r) + 3 * c;
@@ -142,13 +147,17 @@ TEST_F(PictureWritersTest, RenderingALargeImageDoesNotDependOnThreads)
 {
     colourImage(1031, 517);
     NullProgress none;
-    const QImage many = renderPicture(*Form11, RenderProgress::Columns, none);
+    const QImage many = renderPicture(*Form11, none);
     const int threads = omp_get_max_threads();
     omp_set_num_threads(1);
-    const QImage one = renderPicture(*Form11, RenderProgress::Rows, none);
+    const QImage one = renderPicture(*Form11, none);
+    const EncodedFile jpegOne = encodeDocumentJpeg(*Form11, 85, none);
     omp_set_num_threads(threads);
     EXPECT_EQ(many, one);
     EXPECT_TRUE(holdsImage(many));
+    // The JPEG writer's bands, rendered ahead on other threads, give the file of the whole picture.
+    EXPECT_EQ(encodeDocumentJpeg(*Form11, 85, none).bytes, encodeJpeg(many, 85).bytes);
+    EXPECT_EQ(jpegOne.bytes, encodeJpeg(many, 85).bytes);
 }
 
 TEST_F(PictureWritersTest, WritersReadBackThroughTheProgramsReaders)
@@ -208,7 +217,7 @@ TEST_F(PictureWritersTest, WritersReadBackThroughTheProgramsReaders)
                 Form11->DisplayMin = 0;
                 Form11->DisplayMax = 65535;
                 Form11->DisplayScale = 255.0 / 65535.0;
-                const QImage back = renderPicture(*Form11, RenderProgress::Rows, none);
+                const QImage back = renderPicture(*Form11, none);
                 colour ? colourImage(19, 7) : layerImage(19, 7);
                 Form11->DisplayMin = 1000;
                 Form11->DisplayMax = 1510;
@@ -243,7 +252,7 @@ TEST_F(PictureWritersTest, JpegQualityIsClamped)
 {
     colourImage(16, 16);
     NullProgress none;
-    const QImage p = renderPicture(*Form11, RenderProgress::Columns, none);
+    const QImage p = renderPicture(*Form11, none);
     EXPECT_EQ(jpegQuality(0), 1);
     EXPECT_EQ(jpegQuality(-20), 1);
     EXPECT_EQ(jpegQuality(250), 100);

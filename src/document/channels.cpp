@@ -110,7 +110,6 @@ void TForm11::buildChannelControls()
 
     ToolButton13 = makeToolButton("ToolButton13", QStringLiteral("Layers"));
     ToolButton13->setCheckable(true);
-    if (auto* tools = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) tools->addWidget(ToolButton13);
 }
 
 void TForm11::SetArraySize(std::int32_t width, std::int32_t height)

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "document/bitmap_view.h"
@@ -84,6 +85,10 @@ void TForm11::arrangeEditorLayout()
     viewportGrid->addWidget(CheckBox9, 0, 2);
     viewportGrid->addWidget(Button5, 1, 2);
     viewportGrid->setColumnStretch(1, 1);
+    QWidget* shortcutsPage = page(bottom, "TabSheet21", QStringLiteral("Shortcuts"));
+    auto* shortcutsLayout = new QHBoxLayout(shortcutsPage);
+    if (auto* shortcuts = findChild<QToolBar*>(QStringLiteral("ToolBar2"))) shortcutsLayout->addWidget(shortcuts);
+    shortcutsLayout->addStretch(1);
     leftLayout->addWidget(bottom);
     leftLayout->addWidget(Gauge1);
 

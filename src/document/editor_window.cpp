@@ -23,28 +23,11 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
 {
     setMinimumSize(800, 600);
 
-    QMenu* image = menuBar()->addMenu(QStringLiteral("Image"));
-    image->setObjectName(QStringLiteral("Image3"));
-    Image3 = image;
-    Freerotate1 = makeAction(image, "Freerotate1", QStringLiteral("Free rotation..."));
-    Dividebyflat1 = makeAction(image, "Dividebyflat1", QStringLiteral("Divide by flat frame..."));
-    Removeoverburns1 = makeAction(image, "Removeoverburns1", QStringLiteral("Remove overexposures..."));
-    Removedarkframe1 = makeAction(image, "Removedarkframe1", QStringLiteral("Remove dark frame..."));
-    Filters1 = makeAction(image, "Filters1", QStringLiteral("Layer filters"));
-    MixWith1 = makeAction(image, "MixWith1", QStringLiteral("Mix with image..."));
-    Palette1 = image->addMenu(QStringLiteral("Palette"));
-    Palette1->setObjectName(QStringLiteral("Palette1"));
-    Grayscale1 = makeAction(Palette1, "Grayscale1", QStringLiteral("Grayscale"));
-    BiColor1 = makeAction(Palette1, "BiColor1", QStringLiteral("Bicolor"));
-    Mapstyle1 = makeAction(Palette1, "Mapstyle1", QStringLiteral("Pseudo color"));
-    Isoluminance1 = makeAction(Palette1, "Isoluminance1", QStringLiteral("Iso-luminance"));
-    Addlogo1 = makeAction(image, "Addlogo1", QStringLiteral("Add logo..."));
-    Effects1 = makeAction(image, "Effects1", QStringLiteral("Effects"));
-    RGBfilters1 = makeAction(image, "RGBfilters1", QStringLiteral("Filters"));
-    Scattergram1 = makeAction(image, "Scattergram1", QStringLiteral("Scattergram..."));
-
+    // The toolbar of window toggles and the "Shortcuts" bar; the menu table fills both.
     QToolBar* tools = addToolBar(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("ToolBar1"));
+    auto* shortcuts = new QToolBar(QStringLiteral("Shortcuts"), this);
+    shortcuts->setObjectName(QStringLiteral("ToolBar2"));
     ToolButton7 = makeToolButton("ToolButton7", QStringLiteral("Add frame"));
     ToolButton12 = makeToolButton("ToolButton12", QStringLiteral("Add text"));
     ToolButton19 = makeToolButton("ToolButton19", QStringLiteral("Less brightness"));
@@ -58,22 +41,16 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     ToolButton30 = makeToolButton("ToolButton30", QStringLiteral("Laplace sharpening"));
     ToolButton31 = makeToolButton("ToolButton31", QStringLiteral("Smart sharpening"));
     ToolButton32 = makeToolButton("ToolButton32", QStringLiteral("Histogram optimization"));
-    for (QToolButton* b : {ToolButton7, ToolButton12, ToolButton19, ToolButton20, ToolButton21,
-                           ToolButton22, ToolButton24, ToolButton25, ToolButton27, ToolButton29,
-                           ToolButton30, ToolButton31, ToolButton32})
-        tools->addWidget(b);
     CheckBox2 = new QCheckBox(QStringLiteral("undo"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(true);
-    tools->addWidget(CheckBox2);
-    createUndoControls(tools);
 
     Image1 = addControl<BitmapView>("Image1");
     Image1->setMinimumSize(320, 240);
     Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Image2 = addControl<BitmapView>("Image2");
     Image2->setFixedSize(225, 169);
-    TrackBar1 = addControl<ZoomSlider>("TrackBar1", Qt::Horizontal);
+    TrackBar1 = addControl<ZoomBar>("TrackBar1");
     TrackBar1->setRange(1, 40);
     TrackBar1->setValue(10);
     ComboBox1 = addControl<QComboBox>("ComboBox1");
@@ -97,11 +74,12 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     Gauge1->setValue(0);
 
     buildChannelControls();
+    createUndoControls();
+    buildEditorMenus();
+    tools->addWidget(CheckBox2);
     buildDisplayControls();
     buildViewportControls();
     buildSelectionControls();
-    createFileMenu();
-    createToneCommands();
     arrangeEditorLayout();
 }
 

@@ -1,7 +1,10 @@
-// The "Editor" window: the image document, its view and the editor's menus and tool buttons.
+// The "Editor" window, which is also the image document: it derives from EditorDocument, so the
+// planes, masks and display state are its fields and every tool reaches them directly
+// (Form11->LayerPlane and the like) with no document object in between. Beside them it holds the
+// view and the overview, the zoom, display-window and selection controls, and the editor's
+// menus, tool buttons and their handlers.
 //
-// The class is large because the original program keeps the whole document in the editor. Its
-// members are grouped by topic below; each topic's code lives in its own source file.
+// The members are grouped by topic below; each topic's code lives in its own source file.
 #pragma once
 
 #include <QList>
@@ -37,6 +40,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class QWheelEvent;
+
+namespace orv {
+struct EditorMenuRow;
+}
 
 class TForm11 : public Form, public EditorDocument {
     Q_OBJECT
@@ -248,8 +255,8 @@ public:
     std::array<QAction*, 11> PopupMenu3Items{};
     // The hidden "Undo" item with its shortcut Ctrl+Z.
     QAction* Undo1 = nullptr;
-    // Creates the controls above on `toolbar`.
-    void createUndoControls(QToolBar* toolbar);
+    // Creates the controls above (the menu table places them).
+    void createUndoControls();
 
     // ---- Files ------------------------------------------------------------------------------
     // Recent files, newest first.
@@ -264,8 +271,6 @@ public:
     // "File" > "Open..." (Ctrl+O) and "Save..." (Ctrl+S).
     QAction* Open1 = nullptr;
     QAction* Save1 = nullptr;
-    // Builds the "File" menu's open and save items and connects them and "Mix with image...".
-    void createFileMenu();
     // "Open...": a file chosen by file type or by the end of its name.
     void Open1Click();
     // "Save...": the edited plane or the colour planes in the chosen format.
@@ -370,12 +375,40 @@ public:
     QAction* Selection1 = nullptr;
     QAction* Darkness1 = nullptr;
     QAction* Darkness2 = nullptr;
-    // Creates the tone menu items and connects them (the constructor runs it once).
-    void createToneCommands();
     // Gauge1 as the progress of an operation.
     orv::CallbackProgress toneGauge();
     // The three colour planes, their recorded sizes and the mask all match the image's size.
     bool toneColourPlanesReady() const;
+
+    // ---- Menus, toolbars and key-only items (document/editor_menus.h) -------------------------
+    // Builds them from the menu table, connects each row and sets the members named in it.
+    void buildEditorMenus();
+    // The action of the menu item, key-only item or toolbar row named `name` (nullptr if none).
+    QAction* menuItem(const char* name) const;
+    // "File" > "Exit": the editor's close, with its question and shut-down rule.
+    void Exit1Click();
+    // Key-only items: the Selection window's " Select all    ", " Unselect all", " Invert         ".
+    void SelectAll1Click();
+    void UnselectAll1Click();
+    void InvertSelection1Click();
+
+    // ---- Geometry (rotation and flips) ------------------------------------------------------
+
+    // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
+
+    // ---- Calibration ------------------------------------------------------------------------
+
+    // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+
+    // ---- Frequency domain -------------------------------------------------------------------
+
+    // ---- Decorations and generated images ---------------------------------------------------
+
+    // ---- Noise, diffusion, thresholds, red eyes, exposure blending --------------------------
+
+    // ---- Shell: clipboard, printing, recent files, browser ----------------------------------
+
+    // ---- Formats (writers, TGA, PPM, EPS) ----------------------------------------------------
 
     // ---- Controls ---------------------------------------------------------------------------
     // Progress of the running operation, 0..100.
@@ -384,8 +417,8 @@ public:
     QListWidget* ListBox1 = nullptr;
     // The Layers list.
     QListWidget* ListBox2 = nullptr;
-    // Zoom slider, 1..40 (10 = 1:1).
-    QSlider* TrackBar1 = nullptr;
+    // Zoom bar, 1..40 (10 = 1:1).
+    ZoomBar* TrackBar1 = nullptr;
     // "undo": take an undo snapshot at every committing redraw.
     QCheckBox* CheckBox2 = nullptr;
     // Background pattern of the view.
@@ -459,6 +492,10 @@ private:
     void setShift(orv::ViewShift shift);
     orv::ViewShift shift() const;
     void wheelEvent(QWheelEvent* event) override;
+
+    // Menu table: shows a row's window (a View item presses its toggle), or follows a toggle.
+    void openFromMenu(const orv::EditorMenuRow& row);
+    void toggleWindow(QToolButton* button, const orv::EditorMenuRow& row, bool down);
 
     // Display.
     void buildDisplayControls();

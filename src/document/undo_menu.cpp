@@ -1,5 +1,6 @@
-// The editor's undo controls: the Undo button with its drop-down of slots, the hidden "Undo"
-// item (Ctrl+Z) and the "Clipboard" toggle. The history itself lives in the "Clipboard" window.
+// The editor's undo controls: the Undo button with its drop-down of slots and the handler of the
+// hidden "Undo" item (Ctrl+Z); the menu table places them and the "Clipboard" toggle. The history
+// itself lives in the "Clipboard" window.
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,15 +37,8 @@ void tellHowFarUndoReaches(int n)
 
 } // namespace
 
-void TForm11::createUndoControls(QToolBar* toolbar)
+void TForm11::createUndoControls()
 {
-    ToolButton5 = makeToolButton("ToolButton5", QStringLiteral("Clipboard"));
-    ToolButton5->setCheckable(true);
-    onSignal(ToolButton5, &QToolButton::clicked, [](bool down) {
-        if (down) Form20->Show();
-        else Form20->Hide();
-    });
-
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     auto* radio = new QActionGroup(PopupMenu3);
@@ -63,17 +57,6 @@ void TForm11::createUndoControls(QToolBar* toolbar)
     ToolButton18->setMenu(PopupMenu3);
     ToolButton18->setPopupMode(QToolButton::MenuButtonPopup);
     onSignal(ToolButton18, &QToolButton::clicked, [this] { ToolButton18Click(); });
-
-    // Belongs to the window but to no visible menu, so only its shortcut reaches it.
-    Undo1 = new QAction(QStringLiteral("Undo"), this);
-    Undo1->setObjectName(QStringLiteral("Undo1"));
-    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Undo1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Undo1);
-    onSignal(Undo1, &QAction::triggered, [this] { Undo1Click(); });
-
-    toolbar->addWidget(ToolButton5);
-    toolbar->addWidget(ToolButton18);
 }
 
 void TForm11::refreshUndoMenu()
@@ -86,13 +69,14 @@ void TForm11::ToolButton18Click()
     const int depth = TForm20::maxUndoOperations();
     const int next = UndoLevel + 1;
     if (next > depth) {
-        UndoLevel = static_cast<std::uint8_t>(depth);
+        // Nothing is restored, so UndoLevel keeps naming the state on screen (it may lie beyond
+        // a depth lowered meanwhile): the next operation then keeps that state as slot 1.
         tellHowFarUndoReaches(depth);
         return;
     }
     // A slot that was never written (a fresh temp folder, or a depth raised lately) cannot be
     // reached: say how far Undo goes and stay where we are.
-    const QString folder = TForm20::historyFolder();
+    const QString folder = TForm20::undoSlotFolder();
     if (!orv::undoSlotExists(folder, next)) {
         tellHowFarUndoReaches(orv::availableUndoSteps(folder, depth));
         return;
@@ -113,7 +97,7 @@ void TForm11::PopupMenu3Popup()
 
 void TForm11::PopupMenu3ItemClick(int k)
 {
-    const QString folder = TForm20::historyFolder();
+    const QString folder = TForm20::undoSlotFolder();
     if (!orv::undoSlotExists(folder, k)) {
         tellHowFarUndoReaches(orv::availableUndoSteps(folder, TForm20::maxUndoOperations()));
         refreshUndoMenu();

@@ -188,3 +188,8 @@ void TForm11::Image1Click(QPoint at)
     ClickSquareRect = {at.x() - e, at.y() - e, at.x() + e, at.y() + e};
     Image1->update();
 }
+
+// Key-only items of the editor that run the Selection window's buttons.
+void TForm11::SelectAll1Click() { Form88->Button3Click(); }
+void TForm11::UnselectAll1Click() { Form88->Button1Click(); }
+void TForm11::InvertSelection1Click() { Form88->Button4Click(); }

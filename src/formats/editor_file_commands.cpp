@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "document/document_resize.h"
 #include "document/editor_window.h"
 #include "filters/statistics_window.h"
 #include "formats/bitmap_import_window.h"
@@ -213,7 +214,7 @@ bool alwaysLoadRgb() { return Form85 && Form85->RadioButton4 && Form85->RadioBut
 
 void finishImportDialogLoad()
 {
-    resetMasks(*Form11);
+    orv::resetMasks(*Form11);
     if (Form58 && Form58->Visible()) Form58->Button8Click();
 }
 
@@ -260,21 +261,6 @@ bool openByEnding(const QString& name, OpenCaller caller)
 
 using namespace orv;
 using namespace orv::formats;
-
-void TForm11::createFileMenu()
-{
-    auto* file = new QMenu(QStringLiteral("File"), this);
-    file->setObjectName(QStringLiteral("File1"));
-    const QList<QAction*> existing = menuBar()->actions();
-    menuBar()->insertMenu(existing.isEmpty() ? nullptr : existing.first(), file);
-    Open1 = makeAction(file, "Open1", QStringLiteral("Open..."));
-    Open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    Save1 = makeAction(file, "Save1", QStringLiteral("Save..."));
-    Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    connect(Open1, &QAction::triggered, this, guardedSlot([this] { Open1Click(); }));
-    connect(Save1, &QAction::triggered, this, guardedSlot([this] { Save1Click(); }));
-    connect(MixWith1, &QAction::triggered, this, guardedSlot([this] { MixWith1Click(); }));
-}
 
 void TForm11::Open1Click()
 {
@@ -364,10 +350,8 @@ void TForm11::Save1Click()
 
     const QString name = withDefaultExtension(*chosen, filter.extension);
     SaveFileName = name;
-    if (QFileInfo::exists(name) &&
-        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
-                   MsgYes | MsgNo) != MsgYes)
-        return;
+    // What can be refused without writing is refused before the overwrite question: a Yes is
+    // not followed by a refusal.
     if (colour && !coloursComplete(*this)) {
         messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
                    MsgIcon::Error, MsgOk);
@@ -378,11 +362,15 @@ void TForm11::Save1Click()
         return;
     }
     const QStringList fallback = patternEndings(filter.patterns);
+    if (!canWrite(filter.writer, name, fallback)) {
+        messageDlg(unsupportedFormatText(name), MsgIcon::Error, MsgOk);
+        return;
+    }
+    if (QFileInfo::exists(name) &&
+        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
+                   MsgYes | MsgNo) != MsgYes)
+        return;
     if (filter.action == SaveAction::JpegDialog) {
-        if (!canWrite(WriteRoutine::saveJPEG, name, fallback)) {
-            messageDlg(unsupportedFormatText(name), MsgIcon::Error, MsgOk);
-            return;
-        }
         Form50->Show();
         return;
     }

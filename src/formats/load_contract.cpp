@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "document/document_resize.h"
 #include "document/editor_window.h"
 #include "filters/statistics_window.h"
 #include "pixelops/color_processing_window.h"
@@ -91,15 +92,6 @@ void GaugeProgress::publish(int percent)
     if (gauge_) gauge_->setValue(percent);
 }
 
-void resetMasks(EditorDocument& document)
-{
-    const std::int32_t w = document.ImageWidth;
-    const std::int32_t h = document.ImageHeight;
-    document.RetouchMask = TMaskPlane(w + 1, h + 1);
-    document.SelectionMask = TMaskPlane(w + 1, h + 1);
-    for (std::int32_t x = 1; x <= w; ++x) std::fill_n(document.SelectionMask[x] + 1, h, std::uint8_t(255));
-}
-
 void applyLoad(TForm11& editor, DecodedImage&& image, int channelCode, const QString& fileName,
                const LoadStyle& style)
 {
@@ -107,14 +99,13 @@ void applyLoad(TForm11& editor, DecodedImage&& image, int channelCode, const QSt
     if (code != kLoadRed && code != kLoadGreen && code != kLoadBlue && code != kLoadColour)
         throw std::invalid_argument("channel code must be 0, 1, 2 or 4");
 
-    editor.ImageWidth = image.width;
-    editor.ImageHeight = image.height;
-    if (style.allocateLayer) editor.SetArraySize(image.width, image.height);
+    // The planes are filled below, after the new size and LayerPlane exist; the masks are
+    // re-created for the new size here (documentResized) and nothing reads them in between.
+    orv::documentResized(editor, image.width, image.height, style.allocateLayer);
     applyInfoRows(editor, style.info, image.infoRows);
     if (code == kLoadColour) loadColour(editor, image);
     else loadOneChannel(editor, image, code);
 
-    resetMasks(editor);
     if (Form16) Form16->PointPicked = false;
     editor.CommitOnDraw = true;
     editor.drawimage();

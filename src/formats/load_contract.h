@@ -22,7 +22,6 @@
 
 class QProgressBar;
 class TForm11;
-struct EditorDocument;
 
 namespace orv::formats {
 
@@ -92,9 +91,5 @@ ReaderFn makeReader(Decoder decode, LoadStyle style);
 
 // The Info rows of the platform readers: "WIDTH      " w " pix." and "HEIGHT     " h " pix.".
 QStringList sizeInfoRows(std::int32_t width, std::int32_t height);
-
-// Re-creates RetouchMask (cleared) and SelectionMask (255 over x 1..width, y 1..height) as
-// (ImageWidth + 1) × (ImageHeight + 1).
-void resetMasks(EditorDocument& document);
 
 } // namespace orv::formats

@@ -21,68 +21,7 @@ using orv::ToneProgress;
 TonePlanes colourPlanes(TForm11& e) { return TonePlanes::colour(e.RedPlane, e.GreenPlane, e.BluePlane); }
 TonePlanes layerPlane(TForm11& e) { return TonePlanes::layer(e.LayerPlane); }
 
-// The submenu an item carries, created when it has none yet.
-QMenu* submenuOf(QAction* holder, QWidget* parent)
-{
-    if (QMenu* menu = holder->menu()) return menu;
-    auto* menu = new QMenu(holder->text(), parent);
-    holder->setMenu(menu);
-    return menu;
-}
-
-QMenu* addSubmenu(QMenu* menu, const char* name, const QString& caption)
-{
-    QMenu* sub = menu->addMenu(caption);
-    sub->setObjectName(QString::fromLatin1(name));
-    sub->menuAction()->setObjectName(QString::fromLatin1(name));
-    return sub;
-}
-
-QAction* addCommand(TForm11* editor, QMenu* menu, const char* name, const QString& caption,
-                    void (TForm11::*handler)())
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, editor, orv::guardedSlot([editor, handler] { (editor->*handler)(); }));
-    return a;
-}
-
 } // namespace
-
-void TForm11::createToneCommands()
-{
-    QMenu* image = findChild<QMenu*>(QStringLiteral("Image3"));
-    if (!image) image = menuBar()->addMenu(QStringLiteral("Image"));
-    Negative1 = addCommand(this, image, "Negative1", QStringLiteral("Negative"), &TForm11::Negative1Click);
-
-    QMenu* layerFilters = submenuOf(Filters1, this);
-    QMenu* darkness = addSubmenu(layerFilters, "Darkness3", QStringLiteral("Darkness"));
-    Add1 = addCommand(this, darkness, "Add1", QStringLiteral("More"), &TForm11::Add1Click);
-    Less1 = addCommand(this, darkness, "Less1", QStringLiteral("Less"), &TForm11::Less1Click);
-    QMenu* optimize = addSubmenu(layerFilters, "Optimizehistogram1", QStringLiteral("Optimize histogram"));
-    OptimizeContrast1 = addCommand(this, optimize, "OptimizeContrast1", QStringLiteral("Uniform"),
-                                   &TForm11::OptimizeContrast1Click);
-    Rayleigh1 = addCommand(this, optimize, "Rayleigh1", QStringLiteral("Rayleigh"), &TForm11::Rayleigh1Click);
-    Exponential1 = addCommand(this, optimize, "Exponential1", QStringLiteral("Exponential"),
-                              &TForm11::Exponential1Click);
-    CDF1 = addCommand(this, optimize, "CDF1", QStringLiteral("CDF"), &TForm11::CDF1Click);
-    QMenu* selection = addSubmenu(layerFilters, "Selection1", QStringLiteral("Selection"));
-    Selection1 = selection->menuAction();
-    Selection1->setVisible(false);
-    Selection1->setEnabled(false);
-    Darkness1 = addCommand(this, selection, "Darkness1", QStringLiteral("Darkness (+)"), &TForm11::Darkness1Click);
-    Darkness2 = addCommand(this, selection, "Darkness2", QStringLiteral("Darkness (-)"), &TForm11::Darkness2Click);
-
-    QMenu* colourFilters = submenuOf(RGBfilters1, this);
-    QMenu* colourOptimize = addSubmenu(colourFilters, "Optimizehistogram2", QStringLiteral("Optimize histogram"));
-    CDF2 = addCommand(this, colourOptimize, "CDF2", QStringLiteral("CDF"), &TForm11::CDF2Click);
-    QMenu* colors = addSubmenu(colourFilters, "Colors1", QStringLiteral("Colors"));
-    QMenu* reduce = addSubmenu(colors, "Reducecolors1", QStringLiteral("Reduce colors"));
-    N4bpp16colors1 = addCommand(this, reduce, "N4bpp16colors1", QStringLiteral("4 bpp (4096 colors)"),
-                                &TForm11::N4bpp16colors1Click);
-    N31 = addCommand(this, reduce, "N31", QStringLiteral("3 bpp (512 colors)"), &TForm11::N31Click);
-    N2bpp1 = addCommand(this, reduce, "N2bpp1", QStringLiteral("2 bpp (64 colors)"), &TForm11::N2bpp1Click);
-}
 
 orv::CallbackProgress TForm11::toneGauge()
 {

@@ -1,0 +1,90 @@
+// The editor's command layout: every item that appears reaches something, no key is given
+// twice, openers show their windows and toggles follow them.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMap>
+#include <QMenu>
+#include <QToolButton>
+
+#include "document/clipboard_snapshots_window.h"
+#include "document/editor_menus.h"
+#include "document/editor_window.h"
+#include "frame/forms.h"
+#include "support/editor_test.h"
+
+namespace {
+
+using orv::EditorMenuRow;
+
+class EditorMenus : public orv::test::EditorTest {};
+
+bool reaches(const EditorMenuRow& row)
+{
+    return row.handler || (row.flags & orv::kOwnWiring) || (row.opens && row.ready);
+}
+
+TEST_F(EditorMenus, EveryRowExistsAndWhatAppearsReachesSomething)
+{
+    for (const EditorMenuRow& row : orv::editorMenuRows()) {
+        if (row.flags & orv::kSeparator) continue;
+        QAction* a = Form11->menuItem(row.name);
+        ASSERT_NE(a, nullptr) << row.name;
+        const bool toolbar = QLatin1String(row.parent).startsWith(QLatin1String("ToolBar"));
+        if (!toolbar) EXPECT_EQ(a->text(), QString::fromUtf8(row.caption)) << row.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(row.keys), QKeySequence::PortableText)) << row.name;
+        if (row.flags & orv::kHidden) EXPECT_FALSE(a->isVisible()) << row.name;
+        if (a->isVisible() && !(row.flags & orv::kMenu)) EXPECT_TRUE(reaches(row)) << row.name;
+    }
+}
+
+TEST_F(EditorMenus, NoKeyReachesTwoItems)
+{
+    QMap<QString, QString> owner;
+    for (QAction* a : Form11->findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty() || !a->isVisible()) continue;
+        const QString key = a->shortcut().toString(QKeySequence::PortableText);
+        EXPECT_FALSE(owner.contains(key)) << key.toStdString() << " on " << owner.value(key).toStdString()
+                                          << " and " << a->objectName().toStdString();
+        owner.insert(key, a->objectName());
+    }
+}
+
+TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
+{
+    for (const EditorMenuRow& row : orv::editorMenuRows()) {
+        if (!row.opens || !row.ready || *row.presses || (row.flags & (orv::kModal | orv::kToggle))) continue;
+        QAction* a = Form11->menuItem(row.name);
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("Form%1").arg(row.opens)) window = w;
+        ASSERT_NE(window, nullptr) << row.name;
+        window->hide();
+        a->trigger();
+        EXPECT_TRUE(window->isVisible()) << row.name;
+        window->hide();
+    }
+}
+
+TEST_F(EditorMenus, TogglesFollowTheirWindows)
+{
+    QToolButton* toggle = Form11->ToolButton5;
+    ASSERT_TRUE(toggle->isCheckable());
+    Form20->Hide();
+    toggle->click();
+    EXPECT_TRUE(Form20->Visible());
+    toggle->click();
+    EXPECT_FALSE(Form20->Visible());
+
+    // The View item presses the toggle and shows the window; the window's hiding releases it.
+    Form11->menuItem("Clipboard1")->trigger();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(Form20->Visible());
+    Form20->Hide();
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+} // namespace

@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "core/file_io.h"
+#include "formats/encoded_file.h"
 
 namespace orv {
 
 QByteArray encodeBitmap32(const QImage& picture)
 {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                  : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = asRgb888(picture);
     const std::int64_t w = rgb.width();
     const std::int64_t h = rgb.height();
     const std::int64_t imageBytes = 4 * w * h;

@@ -8,6 +8,8 @@
 
 #include <omp.h>
 
+#include "formats/encoded_file.h"
+
 namespace orv {
 
 namespace {
@@ -408,9 +410,7 @@ IndexedPicture quantisePicture(const QImage& picture, const QuantiseOptions& opt
     case QImage::Format_ARGB32: return quantise<Rgb32>(picture, options);
     default: break;
     }
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull() && !picture.isNull()) throw std::bad_alloc();
-    return quantise<Rgb888>(rgb, options);
+    return quantise<Rgb888>(asRgb888(picture), options);
 }
 
 } // namespace orv

@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "core/file_io.h"
+#include "formats/encoded_file.h"
 
 namespace orv {
 
 QByteArray encodeIcon(const QImage& picture, IconKind kind)
 {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                  : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = asRgb888(picture);
     const int w = rgb.width();
     const int h = rgb.height();
     if (rgb.isNull() || w > kMaxIconSide || h > kMaxIconSide) return {};

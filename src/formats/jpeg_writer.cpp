@@ -9,41 +9,29 @@
 
 #include <jpeglib.h>
 
+#include "formats/jpeg_error_trap.h"
+
 namespace orv {
 
 namespace {
 
-// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
-// encoding function. Everything that function touches lives in this heap object, so no C++
-// object's state is lost by the jump.
+// Everything the encoding touches, on the heap (see jpeg_error_trap.h).
 struct JpegEncodeJob {
     jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    std::jmp_buf jump{};
-    char message[JMSG_LENGTH_MAX] = {};
+    JpegErrorTrap trap;
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
 };
 
-void onFatalError(j_common_ptr info)
-{
-    auto* job = static_cast<JpegEncodeJob*>(info->client_data);
-    (*info->err->format_message)(info, job->message);
-    std::longjmp(job->jump, 1);
-}
-
 void onMessage(j_common_ptr, int) {}
 
-// True with job->output holding the file, or false with job->message set.
+// True with job->output holding the file, or false with job->trap.message set.
 bool runEncode(JpegEncodeJob* job, int width, int height, int quality,
                const std::function<const uchar*(int)>& rowAt)
 {
     jpeg_compress_struct* info = &job->info;
-    info->err = jpeg_std_error(&job->errors);
-    job->errors.error_exit = onFatalError;
-    job->errors.emit_message = onMessage;
-    info->client_data = job;
-    if (setjmp(job->jump)) {
+    setErrorTrap(reinterpret_cast<j_common_ptr>(info), job->trap, onMessage);
+    if (setjmp(job->trap.jump)) {
         jpeg_destroy_compress(info);
         return false;
     }
@@ -75,9 +63,7 @@ int jpegQuality(int quality) { return std::clamp(quality, 1, 100); }
 
 EncodedFile encodeJpeg(const QImage& picture, int quality)
 {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                  : picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull() && !picture.isNull()) throw std::bad_alloc();
+    const QImage rgb = asRgb888(picture);
     return encodeJpeg(rgb.width(), rgb.height(), quality, [&rgb](int row) { return rgb.constScanLine(row); });
 }
 
@@ -92,7 +78,7 @@ EncodedFile encodeJpeg(int width, int height, int quality, const std::function<c
     if (runEncode(job.get(), width, height, jpegQuality(quality), rowAt))
         result.bytes = QByteArray(reinterpret_cast<const char*>(job->output), static_cast<qsizetype>(job->outputSize));
     else
-        result.error = QString::fromLocal8Bit(job->message);
+        result.error = QString::fromLocal8Bit(job->trap.message);
     std::free(job->output);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "formats/encoded_file.h"
 
 namespace orv {
 
@@ -26,8 +27,7 @@ void encodeLine(QByteArray& out, const std::uint8_t* line, int length)
 
 QByteArray encodePcx(const QImage& picture)
 {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                  : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = asRgb888(picture);
     const int w = rgb.width();
     const int h = rgb.height();
     if (rgb.isNull() || w > 65535 || h > 65535) return {};

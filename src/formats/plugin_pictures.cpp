@@ -17,6 +17,7 @@
 
 #include "core/rounding.h"
 #include "formats/decode_limits.h"
+#include "formats/encoded_file.h"
 
 namespace orv {
 
@@ -187,8 +188,7 @@ PictureResult loadPluginPicture(const ImagePlugin& plugin, const QString& path)
 
 QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const QImage& picture)
 {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                  : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = asRgb888(picture);
     const QFileInfo target(path);
     // A fresh file of our own beside the target, with its extension: the plug-in writes there.
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/file_io.h"
+#include "formats/encoded_file.h"
 
 namespace orv {
 
@@ -25,8 +26,7 @@ void appendRecord(QByteArray& out, std::uint16_t function, std::initializer_list
 
 QByteArray encodeWmf(const QImage& picture)
 {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                  : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = asRgb888(picture);
     const int w = rgb.width();
     const int h = rgb.height();
     if (rgb.isNull() || w > kMaxMetafileSide || h > kMaxMetafileSide) return {};

@@ -299,7 +299,8 @@ void diffuse(const QImage& picture, const std::vector<PaletteColour>& palette, c
     constexpr int kBlock = 256;
     const int threads = static_cast<int>(std::clamp<std::int64_t>(
         std::min<std::int64_t>(omp_get_max_threads(), std::int64_t(w) * h / (1 << 16)), 1, h));
-    // Error rows in a ring: row y reads slot y mod (threads + 1) and fills the next one.
+    // Error rows in a ring of one slot more than there are threads: row y reads slot
+    // y mod ringSlots and fills the next one.
     const std::size_t rowLength = 3 * (std::size_t(w) + 2);
     std::vector<int> ring((threads + 1) * rowLength, 0);
     // Pixels mapped so far in each row, one cache line each.
@@ -308,10 +309,11 @@ void diffuse(const QImage& picture, const std::vector<PaletteColour>& palette, c
     };
     std::unique_ptr<Mapped[]> done(new Mapped[h]);
 
-    auto mapRow = [&, cells, pal, keep, keeping, w](int y) {
-        int* here = ring.data() + (y % (threads + 1)) * rowLength;
-        int* below = ring.data() + ((y + 1) % (threads + 1)) * rowLength;
-        // The slot below was last read by row y − threads, on this thread.
+    auto mapRow = [&, cells, pal, keep, keeping, w](int y, int ringSlots) {
+        int* here = ring.data() + (y % ringSlots) * rowLength;
+        int* below = ring.data() + ((y + 1) % ringSlots) * rowLength;
+        // The slot below was last read by row y + 1 − ringSlots, this thread's previous row, which
+        // ran only once the row above it had been mapped to the end.
         std::fill(below, below + rowLength, 0);
         const uchar* p = picture.constScanLine(y);
         std::uint8_t* o = out.indices.data() + std::size_t(y) * w;
@@ -352,14 +354,14 @@ void diffuse(const QImage& picture, const std::vector<PaletteColour>& palette, c
         }
     };
     if (threads == 1) {
-        for (int y = 0; y < h; ++y) mapRow(y);
+        for (int y = 0; y < h; ++y) mapRow(y, 2);
         return;
     }
 #pragma omp parallel num_threads(threads)
     {
         // Rows go round the team in order, so every row above a waiting row is taken.
         const int team = omp_get_num_threads();
-        for (int y = omp_get_thread_num(); y < h; y += team) mapRow(y);
+        for (int y = omp_get_thread_num(); y < h; y += team) mapRow(y, team + 1);
     }
 }
 

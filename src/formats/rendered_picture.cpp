@@ -153,6 +153,7 @@ void PictureRows::renderAhead()
     // The worker leaves one thread to the encoder.
     const int threads = std::max(1, omp_get_max_threads() - 1);
     const int tiles = (source_.width + kTile - 1) / kTile;
+    const bool parallel = threads > 1 && tiles > 1 && std::int64_t(source_.width) * bandRows_ >= (1 << 16);
     for (int band = 0; band < bands_; ++band) {
         {
             std::unique_lock lock(mutex_);
@@ -163,7 +164,7 @@ void PictureRows::renderAhead()
         const int r0 = band * bandRows_;
         const int r1 = std::min(source_.height, r0 + bandRows_);
         // Column tiles of the band on the worker's threads; each pixel is written by one tile.
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && tiles > 1)
+#pragma omp parallel for schedule(static) num_threads(threads) if (parallel)
         for (int tile = 0; tile < tiles; ++tile) {
             const int c0 = tile * kTile;
             for (int t0 = r0; t0 < r1; t0 += kTile)

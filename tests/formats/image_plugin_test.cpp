@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -196,6 +198,45 @@ TEST(ImagePluginContainers, EveryPixelFormat)
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(p.notice, QString::fromLatin1(r.notice));
     }
+}
+
+TEST(ImagePluginContainers, ColourSpacesNamedByThePlugin)
+{
+    // The same samples as plain RGB and as YCbCr or Lab, the name pointed to by the plug-in or
+    // written into the program's buffer: the conversion of pictureFromContainer (checked against
+    // Pillow and scikit-image in writer_reference_test.cpp) applies either way.
+    const PictureResult plain = loadFake(QStringLiteral("spaces.fake"), "3 6 4 0 0 - -");
+    ASSERT_TRUE(plain.ok());
+    QImage raw = plain.picture.convertToFormat(QImage::Format_RGB888);
+    for (const char* space : {"YCbCr", "Lab"}) {
+        char text[ORV_COLOR_SPACE_BUFFER] = {};
+        std::strncpy(text, space, sizeof text - 1);
+        TImageContainer image{};
+        image.width = raw.width();
+        image.height = raw.height();
+        image.bytesPerLine = static_cast<std::int32_t>(raw.bytesPerLine());
+        image.pixelFormat = ORV_PIXELS_RGB8;
+        image.pixels = raw.bits();
+        image.colorSpace = text;
+        const QImage converted = pictureFromContainer(image).picture;
+        for (const char* flags : {"-", "c"}) {
+            SCOPED_TRACE(std::string(space) + " " + flags);
+            const PictureResult p = loadFake(QStringLiteral("spaces.fake"), QByteArray("3 6 4 0 0 ") + space + " " + flags);
+            ASSERT_TRUE(p.ok());
+            EXPECT_EQ(p.picture, converted);
+            EXPECT_NE(p.picture, plain.picture);
+        }
+    }
+    // One sample: luma or lightness with neutral chroma. YCbCr grey stays as it is; Lab 100 is
+    // white and Lab 0 black.
+    EXPECT_EQ(loadFake(QStringLiteral("spaces.fake"), "1 6 4 0 0 YCbCr -").picture,
+              loadFake(QStringLiteral("spaces.fake"), "1 6 4 0 0 - -").picture);
+    char lab[ORV_COLOR_SPACE_BUFFER] = "Lab";
+    std::uint8_t ends[2] = {0, 255};
+    TImageContainer image{2, 1, 2, ORV_PIXELS_PALETTE8, ends, nullptr, lab};
+    const QImage grey = pictureFromContainer(image).picture;
+    EXPECT_EQ(grey.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(grey.pixel(1, 0), qRgb(255, 255, 255));
 }
 
 TEST(ImagePluginContainers, RefusalsAndErrorCodes)

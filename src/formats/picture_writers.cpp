@@ -34,27 +34,27 @@ QString tooLargeFor(const char* file, int side)
 const std::vector<ImageFileSaver>& builtInImageFileSavers()
 {
     auto icon = [](IconKind kind) {
-        return [kind](const QImage& p, const QString&) {
+        return [kind](const QImage& p) {
             return encodedOr(encodeIcon(p, kind), tooLargeFor(kind == IconKind::Icon ? "An icon" : "A cursor", kMaxIconSide));
         };
     };
     static const std::vector<ImageFileSaver> savers = {
         {QStringLiteral("Windows metafile"), {QStringLiteral("WMF")},
-         [](const QImage& p, const QString&) { return encodedOr(encodeWmf(p), tooLargeFor("A metafile", kMaxMetafileSide)); }},
+         [](const QImage& p) { return encodedOr(encodeWmf(p), tooLargeFor("A metafile", kMaxMetafileSide)); }},
         {QStringLiteral("ZSoft Paintbrush"), {QStringLiteral("PCX")},
-         [](const QImage& p, const QString&) { return encodedOr(encodePcx(p), tooLargeFor("A PCX file", 65535)); }},
+         [](const QImage& p) { return encodedOr(encodePcx(p), tooLargeFor("A PCX file", 65535)); }},
         {QStringLiteral("Windows bitmap"), {QStringLiteral("BMP")},
-         [](const QImage& p, const QString&) {
+         [](const QImage& p) {
              return encodedOr(encodeBitmap32(p), QStringLiteral("The picture is too large for a bitmap file"));
          }},
         {QStringLiteral("Portable network graphics"), {QStringLiteral("PNG")},
-         [](const QImage& p, const QString&) { return encodedOr(encodePng(p), QStringLiteral("The PNG writer failed")); }},
+         [](const QImage& p) { return encodedOr(encodePng(p), QStringLiteral("The PNG writer failed")); }},
         {QStringLiteral("Multiple-image network graphics"), {QStringLiteral("MNG")},
-         [](const QImage& p, const QString&) { return encodedOr(encodeMng(p), QStringLiteral("The PNG writer failed")); }},
+         [](const QImage& p) { return encodedOr(encodeMng(p), QStringLiteral("The PNG writer failed")); }},
         {QStringLiteral("Windows icon"), {QStringLiteral("ICO")}, icon(IconKind::Icon)},
         {QStringLiteral("Windows cursor"), {QStringLiteral("CUR")}, icon(IconKind::Cursor)},
         {QStringLiteral("TIFF"), {QStringLiteral("TIF"), QStringLiteral("TIFF")},
-         [](const QImage& p, const QString&) { return encodeTiff(p); }},
+         [](const QImage& p) { return encodeTiff(p); }},
     };
     return savers;
 }
@@ -174,7 +174,7 @@ bool TForm11::saveImageFile(const QString& name)
     if (!canRender(*this)) return false;
     NullProgress none;
     const QImage picture = renderPicture(*this, none);
-    if (saver) return writeEncoded(name, saver->encode(picture, extension));
+    if (saver) return writeEncoded(name, saver->encode(picture));
     if (const QString why = savePluginPicture(*plugin, name, picture); !why.isEmpty()) {
         messageDlg(why, MsgIcon::Error, MsgOk);
         return false;

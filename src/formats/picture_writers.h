@@ -31,8 +31,8 @@ struct ImageFileSaver {
     QString name;
     // Extensions it writes, upper case without the full stop.
     QStringList extensions;
-    // The file for `picture`; `extension` as imageFileExtension gives it.
-    std::function<EncodedFile(const QImage& picture, const QString& extension)> encode;
+    // The file for `picture`.
+    std::function<EncodedFile(const QImage& picture)> encode;
 };
 
 // The library's built-in savers, in the order they are asked.

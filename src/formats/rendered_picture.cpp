@@ -32,12 +32,21 @@ void renderTile(const PictureSource& s, int r0, int r1, int c0, int c1, uchar* o
     // bottom (picture row r1 − 1) first.
     const std::int32_t yLow = s.height - r1 + 1;
     const qsizetype up = 3 * qsizetype(n);
+    // Each column of a tile is two cache lines per plane, too short a run for the processor to
+    // fetch ahead by itself: the same rows of the next tile's column are asked for meanwhile.
+    const std::int32_t nextColumns = std::clamp(s.width - (c0 + kTile), 0, kTile);
+    auto prefetch = [&](const ImagePlane& plane, std::int32_t x) {
+        if (x - c0 - 1 >= nextColumns) return;
+        const std::uint16_t* p = plane[x + kTile] + yLow;
+        for (int j = 0; j < m; j += 32) __builtin_prefetch(p + j);
+    };
     if (s.planes[1]) {
         for (int k = 0; k < n; ++k) {
             const std::int32_t x = c0 + 1 + k;
             const std::uint16_t* r = (*s.planes[0])[x] + yLow;
             const std::uint16_t* g = (*s.planes[1])[x] + yLow;
             const std::uint16_t* b = (*s.planes[2])[x] + yLow;
+            for (const ImagePlane* plane : s.planes) prefetch(*plane, x);
             uchar* o = tile + (m - 1) * up + 3 * k;
             for (int j = 0; j < m; ++j, o -= up) {
                 o[0] = t[r[j]];
@@ -48,6 +57,7 @@ void renderTile(const PictureSource& s, int r0, int r1, int c0, int c1, uchar* o
     } else {
         for (int k = 0; k < n; ++k) {
             const std::uint16_t* l = (*s.planes[0])[c0 + 1 + k] + yLow;
+            prefetch(*s.planes[0], c0 + 1 + k);
             uchar* o = tile + (m - 1) * up + 3 * k;
             for (int j = 0; j < m; ++j, o -= up) o[0] = o[1] = o[2] = t[l[j]];
         }

@@ -297,8 +297,9 @@ void diffuse(const QImage& picture, const std::vector<PaletteColour>& palette, c
     const std::uint32_t keep = exactKey.value_or(0);
     const bool keeping = exactKey.has_value();
     constexpr int kBlock = 256;
+    // A wavefront stalls whenever one of its threads waits for a processor: it takes at most four.
     const int threads = static_cast<int>(std::clamp<std::int64_t>(
-        std::min<std::int64_t>(omp_get_max_threads(), std::int64_t(w) * h / (1 << 16)), 1, h));
+        std::min<std::int64_t>({omp_get_max_threads(), 4, std::int64_t(w) * h / (1 << 16)}), 1, h));
     // Error rows in a ring of one slot more than there are threads: row y reads slot
     // y mod ringSlots and fills the next one.
     const std::size_t rowLength = 3 * (std::size_t(w) + 2);

@@ -142,10 +142,15 @@ QImage renderPicture(const EditorDocument& doc, Progress& progress)
 
 PictureRows::PictureRows(const PictureSource& source, int bandRows)
     : source_(source), bandRows_(std::max(1, bandRows)), bands_((source.height + bandRows_ - 1) / bandRows_),
-      stride_(3 * qsizetype(source.width)),
-      buffers_(static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(bandRows_) * static_cast<std::size_t>(stride_))
+      stride_(3 * std::size_t(std::max(0, source.width)))
 {
-    worker_ = std::thread([this] { renderAhead(); });
+    // Up to three workers, one thread left to the encoder; each works a band at a time and keeps
+    // one more band ready, beside the two bands the encoder may hold.
+    const int workers = std::clamp(omp_get_max_threads() - 1, 1, 3);
+    slots_ = 2 * workers + 2;
+    buffers_.resize(std::size_t(slots_) * std::size_t(bandRows_) * stride_);
+    slotBand_.assign(slots_, -1);
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i, workers] { renderBands(i, workers); });
 }
 
 PictureRows::~PictureRows()
@@ -155,35 +160,22 @@ PictureRows::~PictureRows()
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    for (std::thread& worker : workers_) worker.join();
 }
 
-void PictureRows::renderAhead()
+void PictureRows::renderBands(int first, int workers)
 {
-    // The worker leaves one thread to the encoder.
-    const int threads = std::max(1, omp_get_max_threads() - 1);
-    const int tiles = (source_.width + kTile - 1) / kTile;
-    const bool parallel = threads > 1 && tiles > 1 && std::int64_t(source_.width) * bandRows_ >= (1 << 16);
-    for (int band = 0; band < bands_; ++band) {
+    for (int band = first; band < bands_; band += workers) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || band < released_ + kSlots; });
+            // The band's slot is free once the band it held last has been released.
+            changed_.wait(lock, [&] { return stopping_ || band < released_ + slots_; });
             if (stopping_) return;
         }
-        uchar* out = buffers_.data() + (band % kSlots) * bandRows_ * stride_;
-        const int r0 = band * bandRows_;
-        const int r1 = std::min(source_.height, r0 + bandRows_);
-        // Column tiles of the band on the worker's threads; each pixel is written by one tile.
-#pragma omp parallel for schedule(static) num_threads(threads) if (parallel)
-        for (int tile = 0; tile < tiles; ++tile) {
-            const int c0 = tile * kTile;
-            for (int t0 = r0; t0 < r1; t0 += kTile)
-                renderTile(source_, t0, std::min(r1, t0 + kTile), c0, std::min(source_.width, c0 + kTile),
-                           out + (t0 - r0) * stride_, stride_);
-        }
+        renderRows(source_, band * bandRows_, bandRows_, slot(band), qsizetype(stride_));
         {
             const std::lock_guard lock(mutex_);
-            rendered_ = band + 1;
+            slotBand_[band % slots_] = band;
         }
         changed_.notify_all();
     }
@@ -193,13 +185,13 @@ const uchar* PictureRows::row(int row)
 {
     const int band = row / bandRows_;
     std::unique_lock lock(mutex_);
-    // Rows of this band and the one before it may still be in use; earlier slots are free.
+    // Rows of this band and the one before it may still be in use; earlier bands are done with.
     if (band - 1 > released_) {
         released_ = band - 1;
         changed_.notify_all();
     }
-    changed_.wait(lock, [&] { return rendered_ > band; });
-    return buffers_.data() + (band % kSlots) * bandRows_ * stride_ + (row - band * bandRows_) * stride_;
+    changed_.wait(lock, [&] { return slotBand_[band % slots_] == band; });
+    return slot(band) + std::size_t(row - band * bandRows_) * stride_;
 }
 
 } // namespace orv

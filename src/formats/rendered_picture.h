@@ -67,8 +67,8 @@ QImage renderPicture(const PictureSource& source, Progress& progress);
 QImage renderPicture(const EditorDocument& doc, Progress& progress);
 
 // The picture row by row for an encoder that takes rows in order: bands of rows are rendered
-// ahead on a worker thread (itself using all threads) while the caller encodes the rows before
-// them. A row stays valid until rows two bands further on are asked for.
+// ahead by a few worker threads, each band by one of them, while the caller encodes the rows
+// before them. A row stays valid until rows two bands further on are asked for.
 class PictureRows {
 public:
     explicit PictureRows(const PictureSource& source, int bandRows = 64);
@@ -82,20 +82,22 @@ public:
     const uchar* row(int row);
 
 private:
-    void renderAhead();
+    // Worker `first` renders bands first, first + workers, first + 2 · workers …
+    void renderBands(int first, int workers);
+    uchar* slot(int band) { return buffers_.data() + std::size_t(band % slots_) * std::size_t(bandRows_) * stride_; }
 
-    static constexpr int kSlots = 4;
     PictureSource source_;
     int bandRows_;
     int bands_;
-    qsizetype stride_;
+    int slots_ = 0;
+    std::size_t stride_;
     std::vector<uchar> buffers_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int rendered_ = 0;  // bands finished by the worker
-    int released_ = 0;  // bands whose slots may be rendered into again
+    std::vector<int> slotBand_;  // the band each slot holds once rendered, −1 before
+    int released_ = 0;           // bands below this one may be rendered over
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace orv

@@ -7,7 +7,8 @@
 //   beside giflib's own GifQuantizeBuffer (median cut, no diffusion) and EGifSpew, given the
 //   picture already split into the three channel arrays it wants.
 // Both write to memory. "ratio" is our total time over the peer's, "best_ratio" the ratio of the
-// fastest run of each.
+// fastest run of each; for JPEG, "encoder_only_ratio" is our encoder alone on the ready 8-bit
+// picture over the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 #include "core/progress.h"
 #include "document/display_table.h"
 #include "document/editor_document.h"
+#include "formats/jpeg_writer.h"
 #include "formats/picture_writers.h"
 #include "formats/rendered_picture.h"
 
@@ -130,6 +132,7 @@ void BM_JpegWriterBesideOpenCV(benchmark::State& state)
         }
     }
     Timing timing;
+    double encoderTotal = 0;
     std::size_t ourBytes = 0, peerBytes = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -140,11 +143,16 @@ void BM_JpegWriterBesideOpenCV(benchmark::State& state)
         std::vector<uchar> peer;
         cv::imencode(".jpg", bgr, peer, {cv::IMWRITE_JPEG_QUALITY, 85});
         const double peerTime = secondsSince(start);
+        // Our encoder alone on the ready 8-bit picture, as the peer gets it.
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(orv::encodeJpeg(p, 85).bytes.size());
+        encoderTotal += secondsSince(start);
         timing.add(oursTime, peerTime);
         ourBytes = static_cast<std::size_t>(ours.bytes.size());
         peerBytes = peer.size();
     }
     timing.report(state);
+    state.counters["encoder_only_ratio"] = encoderTotal / timing.peerTotal;
     state.counters["ours_bytes"] = static_cast<double>(ourBytes);
     state.counters["peer_bytes"] = static_cast<double>(peerBytes);
 }

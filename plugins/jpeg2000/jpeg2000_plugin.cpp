@@ -14,13 +14,22 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/image_plugin_abi.h"
 
 namespace {
 
-// The largest picture read: the program's own limits (2^20 per side, 2^28 pixels).
+// The largest side read, the program's own limit. The picture must also fit in memory: OpenJPEG
+// holds 4 bytes per sample while it decodes, and the container 2 more.
 constexpr std::int64_t kMaxSide = std::int64_t(1) << 20;
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+
+std::int64_t physicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? std::int64_t(pages) * pageSize : std::int64_t(1) << 32;
+}
 
 char loadFilter[] = "JPEG 2000 (*.jp2;*.jpc;*.j2k)|*.jp2;*.jpc;*.j2k";
 char saveFilter[] = "JPEG 2000 (*.jp2)|*.jp2";
@@ -105,7 +114,8 @@ ORV_PLUGIN_EXPORT int LibLoadImage(char* fileName, char*, TImageContainer* conta
     const Image image(header);
     const std::int64_t w = std::int64_t(image->x1) - image->x0;
     const std::int64_t h = std::int64_t(image->y1) - image->y0;
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return ORV_PLUGIN_BAD_DATA;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h * 6 * std::int64_t(image->numcomps) > physicalMemory())
+        return ORV_PLUGIN_BAD_DATA;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return ORV_PLUGIN_BAD_DATA;
 

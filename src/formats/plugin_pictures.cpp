@@ -155,7 +155,7 @@ PictureResult pictureFromContainer(const TImageContainer& image)
     PictureResult result;
     QImage picture(image.width, image.height, QImage::Format_RGB888);
     if (picture.isNull())
-        return refusal(QStringLiteral("Not enough memory for a %1 × %2 image").arg(image.width).arg(image.height));
+        return refusal(notEnoughMemoryText(image.width, image.height));
     // One-sample pictures: the palette of 8-bit ones, or a grey ramp.
     std::array<std::uint8_t, 768> grey;
     for (int v = 0; v < 256; ++v) grey[3 * v] = grey[3 * v + 1] = grey[3 * v + 2] = static_cast<std::uint8_t>(v);

@@ -25,7 +25,7 @@ PictureResult decodeTiffPicture(const QByteArray& bytes)
     TiffMemoryFile file;
     file.bytes = bytes;
     // No single allocation of libtiff may exceed what the largest accepted picture needs.
-    const TiffHandle tiff = openTiffInMemory(file, "r", static_cast<tmsize_t>(kMaxImagePixels * 8));
+    const TiffHandle tiff = openTiffInMemory(file, "r", static_cast<tmsize_t>(imageMemoryBudget()));
     if (!tiff) {
         result.error = QStringLiteral("The file is not a TIFF file this program can read%1")
                            .arg(file.firstError.isEmpty() ? QString() : QStringLiteral(": ") + file.firstError);
@@ -47,7 +47,7 @@ PictureResult decodeTiffPicture(const QByteArray& bytes)
     // libtiff's packed ABGR words hold red in the lowest byte: R, G, B, A in memory.
     QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
     if (picture.isNull()) {
-        result.error = QStringLiteral("Not enough memory for a %1 × %2 image").arg(width).arg(height);
+        result.error = notEnoughMemoryText(width, height);
         return result;
     }
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);

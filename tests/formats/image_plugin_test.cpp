@@ -329,14 +329,16 @@ TEST_F(PluginEditorTest, ReadImageFileOpensPluginFormats)
     EXPECT_EQ(scriptedUi().messages[0].text, QStringLiteral("The image contains 4 color planes, only 3 were loaded"));
     EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Information);
 
-    // A failure leaves the image as it was.
+    // A failure leaves the image as it was; the load names the file.
     scriptedUi().clear();
-    EXPECT_FALSE(Form11->readImageFile(writeTestFile(QStringLiteral("bad.fake"), "3 3 2 0 7 - -"), 4));
-    EXPECT_EQ(scriptedUi().texts(), QStringList{"Error in bitmap data: 7"});
+    const QString bad = writeTestFile(QStringLiteral("bad.fake"), "3 3 2 0 7 - -");
+    EXPECT_FALSE(Form11->readImageFile(bad, 4));
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Error in bitmap data: 7: " + bad});
     EXPECT_EQ(Form11->ImageWidth, 3);
     scriptedUi().clear();
-    EXPECT_FALSE(Form11->readImageFile(writeTestFile(QStringLiteral("nothing.fakez"), "3 3 2 0 0 - -"), 4));
-    EXPECT_EQ(scriptedUi().texts(), QStringList{"Unsupported file format: FAKEZ"});
+    const QString unknown = writeTestFile(QStringLiteral("nothing.fakez"), "3 3 2 0 0 - -");
+    EXPECT_FALSE(Form11->readImageFile(unknown, 4));
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Unsupported file format: FAKEZ: " + unknown});
 }
 
 TEST_F(PluginEditorTest, SaveImageFileWritesThroughPluginsAndKeepsOldFilesOnFailure)

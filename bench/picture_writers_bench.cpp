@@ -6,7 +6,7 @@
 // - GIF: our writer's work (render, median cut with Floyd–Steinberg diffusion, LZW through giflib)
 //   beside giflib's own GifQuantizeBuffer (median cut, no diffusion) and EGifSpew, given the
 //   picture already split into the three channel arrays it wants.
-// Both write to memory. "ratio" is our total time over the peer's, "best_ratio" the ratio of the
+// Both write to memory. "ratio" is our median time over the peer's, "best_ratio" the ratio of the
 // fastest run of each; for JPEG, "encoder_only_ratio" is our encoder alone on the ready 8-bit
 // picture over the peer.
 
@@ -15,7 +15,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -25,6 +24,7 @@
 #include <opencv2/imgcodecs.hpp>
 #endif
 
+#include "bench_timing.h"
 #include "core/progress.h"
 #include "document/display_table.h"
 #include "document/editor_document.h"
@@ -92,28 +92,18 @@ const QImage& picture()
     return p;
 }
 
-struct Timing {
-    double oursTotal = 0, peerTotal = 0, oursBest = 1e9, peerBest = 1e9;
-    void add(double ours, double peer)
-    {
-        oursTotal += ours;
-        peerTotal += peer;
-        oursBest = std::min(oursBest, ours);
-        peerBest = std::min(peerBest, peer);
-    }
-    void report(benchmark::State& state) const
-    {
-        const double n = static_cast<double>(state.iterations());
-        state.counters["ours_ms"] = oursTotal / n * 1e3;
-        state.counters["peer_ms"] = peerTotal / n * 1e3;
-        state.counters["ratio"] = oursTotal / peerTotal;
-        state.counters["best_ratio"] = oursBest / peerBest;
-    }
-};
+using orv::bench::best;
+using orv::bench::median;
+using orv::bench::secondsOf;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// Our times and the peer's, measured alternately, as the state's counters: median times, the
+// ratio of the medians and the ratio of the fastest runs.
+void report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& peer)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ours_ms"] = median(ours) * 1e3;
+    state.counters["peer_ms"] = median(peer) * 1e3;
+    state.counters["ratio"] = median(ours) / median(peer);
+    state.counters["best_ratio"] = best(ours) / best(peer);
 }
 
 #ifdef ORV_HAVE_OPENCV
@@ -131,28 +121,23 @@ void BM_JpegWriterBesideOpenCV(benchmark::State& state)
             o[3 * x + 2] = s[3 * x];
         }
     }
-    Timing timing;
-    double encoderTotal = 0;
+    std::vector<double> ours, peer, encoder;
     std::size_t ourBytes = 0, peerBytes = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        orv::NullProgress none;
-        const orv::EncodedFile ours = orv::encodeDocumentJpeg(document(), 85, none);
-        const double oursTime = secondsSince(start);
-        start = std::chrono::steady_clock::now();
-        std::vector<uchar> peer;
-        cv::imencode(".jpg", bgr, peer, {cv::IMWRITE_JPEG_QUALITY, 85});
-        const double peerTime = secondsSince(start);
+        ours.push_back(secondsOf([&] {
+            orv::NullProgress none;
+            ourBytes = static_cast<std::size_t>(orv::encodeDocumentJpeg(document(), 85, none).bytes.size());
+        }));
+        peer.push_back(secondsOf([&] {
+            std::vector<uchar> file;
+            cv::imencode(".jpg", bgr, file, {cv::IMWRITE_JPEG_QUALITY, 85});
+            peerBytes = file.size();
+        }));
         // Our encoder alone on the ready 8-bit picture, as the peer gets it.
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(orv::encodeJpeg(p, 85).bytes.size());
-        encoderTotal += secondsSince(start);
-        timing.add(oursTime, peerTime);
-        ourBytes = static_cast<std::size_t>(ours.bytes.size());
-        peerBytes = peer.size();
+        encoder.push_back(secondsOf([&] { benchmark::DoNotOptimize(orv::encodeJpeg(p, 85).bytes.size()); }));
     }
-    timing.report(state);
-    state.counters["encoder_only_ratio"] = encoderTotal / timing.peerTotal;
+    report(state, ours, peer);
+    state.counters["encoder_only_ratio"] = median(encoder) / median(peer);
     state.counters["ours_bytes"] = static_cast<double>(ourBytes);
     state.counters["peer_bytes"] = static_cast<double>(peerBytes);
 }
@@ -209,20 +194,16 @@ void BM_GifWriterBesideGiflib(benchmark::State& state)
             b[i] = s[3 * x + 2];
         }
     }
-    Timing timing;
+    std::vector<double> ours, peer;
     std::size_t ourBytes = 0, peerBytes = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        orv::NullProgress none;
-        const orv::EncodedFile ours = orv::encodeDocumentGif(document(), none);
-        const double oursTime = secondsSince(start);
-        start = std::chrono::steady_clock::now();
-        peerBytes = giflibWrite(r, g, b, p.width(), p.height());
-        const double peerTime = secondsSince(start);
-        timing.add(oursTime, peerTime);
-        ourBytes = static_cast<std::size_t>(ours.bytes.size());
+        ours.push_back(secondsOf([&] {
+            orv::NullProgress none;
+            ourBytes = static_cast<std::size_t>(orv::encodeDocumentGif(document(), none).bytes.size());
+        }));
+        peer.push_back(secondsOf([&] { peerBytes = giflibWrite(r, g, b, p.width(), p.height()); }));
     }
-    timing.report(state);
+    report(state, ours, peer);
     state.counters["ours_bytes"] = static_cast<double>(ourBytes);
     state.counters["peer_bytes"] = static_cast<double>(peerBytes);
 }

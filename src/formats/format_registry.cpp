@@ -1,5 +1,6 @@
 #include "formats/format_registry.h"
 
+#include "formats/exchange_formats.h"
 #include "formats/fits_editor.h"
 #include "formats/picture_readers.h"
 #include "formats/picture_writers.h"
@@ -16,6 +17,7 @@ void registerKnownFormats(FormatRegistry& registry)
     registerFitsFormats(registry);
     registerPictureFormats(registry);
     registerPictureWriters(registry);
+    registerExchangeFormats(registry);
     // The plug-in libraries' formats open and save through readImageFile and saveImageFile.
     startImagePlugins();
 }

@@ -82,12 +82,23 @@ EditorDocument& document()
     return d;
 }
 
+// The document's picture as the writers render it.
+const orv::PictureSource& source()
+{
+    static const orv::DisplayTable table = orv::documentDisplayTable(document());
+    static const orv::PictureSource s = orv::PictureSource::of(
+        orv::formats::SavedPlanes{{&document().RedPlane, &document().GreenPlane, &document().BluePlane},
+                                  imageWidth, imageHeight},
+        table);
+    return s;
+}
+
 // The picture both sides encode.
 const QImage& picture()
 {
     static const QImage p = [] {
         orv::NullProgress none;
-        return orv::renderPicture(document(), none);
+        return orv::renderPicture(source(), none);
     }();
     return p;
 }
@@ -126,7 +137,7 @@ void BM_JpegWriterBesideOpenCV(benchmark::State& state)
     for (auto _ : state) {
         ours.push_back(secondsOf([&] {
             orv::NullProgress none;
-            ourBytes = static_cast<std::size_t>(orv::encodeDocumentJpeg(document(), 85, none).bytes.size());
+            ourBytes = static_cast<std::size_t>(orv::encodePictureJpeg(source(), 85, none).bytes.size());
         }));
         peer.push_back(secondsOf([&] {
             std::vector<uchar> file;
@@ -199,7 +210,7 @@ void BM_GifWriterBesideGiflib(benchmark::State& state)
     for (auto _ : state) {
         ours.push_back(secondsOf([&] {
             orv::NullProgress none;
-            ourBytes = static_cast<std::size_t>(orv::encodeDocumentGif(document(), none).bytes.size());
+            ourBytes = static_cast<std::size_t>(orv::encodePictureGif(source(), none).bytes.size());
         }));
         peer.push_back(secondsOf([&] { peerBytes = giflibWrite(r, g, b, p.width(), p.height()); }));
     }

@@ -1,8 +1,11 @@
 #include "formats/picture_writers.h"
 
+#include <QSaveFile>
+
 #include "core/file_io.h"
 #include "document/editor_window.h"
 #include "formats/bmp_writer.h"
+#include "formats/editor_writing.h"
 #include "formats/format_registry.h"
 #include "formats/gif_quantiser.h"
 #include "formats/gif_writer.h"
@@ -59,19 +62,18 @@ const std::vector<ImageFileSaver>& builtInImageFileSavers()
     return savers;
 }
 
-EncodedFile encodeDocumentJpeg(const EditorDocument& doc, int quality, Progress& progress)
+EncodedFile encodePictureJpeg(const PictureSource& source, int quality, Progress& progress)
 {
-    const DisplayTable table = documentDisplayTable(doc);
-    PictureRows rows(PictureSource::of(doc, table));
+    PictureRows rows(source);
     return encodeJpeg(rows.width(), rows.height(), quality, [&](int row) {
         progress.setFraction(row + 1, rows.height());
         return rows.row(row);
     });
 }
 
-EncodedFile encodeDocumentGif(const EditorDocument& doc, Progress& progress)
+EncodedFile encodePictureGif(const PictureSource& source, Progress& progress)
 {
-    return encodeGif(quantisePicture(renderPicture(doc, progress)));
+    return encodeGif(quantisePicture(renderPicture(source, progress)));
 }
 
 const ImageFileSaver* imageFileSaverFor(const QString& extension)
@@ -101,65 +103,40 @@ using namespace orv::formats;
 
 namespace {
 
-void showWriteFailure(const QString& name, const QString& why)
-{
-    messageDlg(QStringLiteral("Cannot write %1: %2").arg(name, why), MsgIcon::Error, MsgOk);
-}
-
-// Writes the encoded file in place of `name`, or shows why it cannot.
-bool writeEncoded(const QString& name, const EncodedFile& file)
-{
-    if (!file.ok()) {
-        showWriteFailure(name, file.error);
-        return false;
-    }
-    if (const FileResult written = writeFileAtomically(name, file.bytes); !written) {
-        showWriteFailure(name, written.error);
-        return false;
-    }
-    return true;
-}
-
-// False, with the refusal shown, when the document holds no complete picture.
-bool canRender(const TForm11& editor)
-{
-    const QString why = renderRefusal(editor);
-    if (!why.isEmpty()) messageDlg(why, MsgIcon::Error, MsgOk);
-    return why.isEmpty();
-}
-
-// Writes the file that `encode(progress)` makes of the document's picture, with the gauge as
-// the progress (0 before and after); nothing when the document holds no complete picture.
+// Writes the file that `encode(source, progress)` makes of the document's picture in place of
+// `name`, with the gauge as the progress; nothing when the document holds no complete picture.
 template <class Encode>
 bool writePicture(TForm11& editor, const QString& name, Encode encode)
 {
-    if (!canRender(editor)) return false;
-    GaugeProgress progress(editor.Gauge1);
-    progress.reset();
-    const EncodedFile file = encode(progress);
-    progress.reset();
-    return writeEncoded(name, file);
+    const std::optional<SavedPlanes> planes = shownPlanes(editor);
+    if (!planes) return false;
+    const DisplayTable table = documentDisplayTable(editor);
+    const PictureSource source = PictureSource::of(*planes, table);
+    return writeEditorFile(editor, name, [&](QSaveFile& out, Progress& progress) {
+        const EncodedFile file = encode(source, progress);
+        if (!file.ok()) return FileResult::failure(file.error);
+        if (out.write(file.bytes) != file.bytes.size()) return FileResult::failure(out.errorString());
+        return FileResult::success();
+    });
 }
 
 } // namespace
 
 bool TForm11::saveBitmap1(const QString& name)
 {
-    return writePicture(*this, name, [this](Progress& progress) {
-        return encodedOr(encodeBitmap32(renderPicture(*this, progress)),
+    return writePicture(*this, name, [](const PictureSource& source, Progress& progress) {
+        return encodedOr(encodeBitmap32(renderPicture(source, progress)),
                          QStringLiteral("The picture is too large for a bitmap file"));
     });
 }
 
-bool TForm11::saveGIF(const QString& name)
-{
-    return writePicture(*this, name, [this](Progress& progress) { return encodeDocumentGif(*this, progress); });
-}
+bool TForm11::saveGIF(const QString& name) { return writePicture(*this, name, encodePictureGif); }
 
 bool TForm11::saveJPEG(const QString& name, int quality)
 {
-    return writePicture(*this, name,
-                        [this, quality](Progress& progress) { return encodeDocumentJpeg(*this, quality, progress); });
+    return writePicture(*this, name, [quality](const PictureSource& source, Progress& progress) {
+        return encodePictureJpeg(source, quality, progress);
+    });
 }
 
 bool TForm11::saveImageFile(const QString& name)
@@ -171,10 +148,16 @@ bool TForm11::saveImageFile(const QString& name)
         messageDlg(unsupportedFileFormatText(extension), MsgIcon::Error, MsgOk);
         return false;
     }
-    if (!canRender(*this)) return false;
+    if (saver) {
+        return writePicture(*this, name, [saver](const PictureSource& source, Progress& progress) {
+            return saver->encode(renderPicture(source, progress));
+        });
+    }
+    const std::optional<SavedPlanes> planes = shownPlanes(*this);
+    if (!planes) return false;
+    const DisplayTable table = documentDisplayTable(*this);
     NullProgress none;
-    const QImage picture = renderPicture(*this, none);
-    if (saver) return writeEncoded(name, saver->encode(picture));
+    const QImage picture = renderPicture(PictureSource::of(*planes, table), none);
     if (const QString why = savePluginPicture(*plugin, name, picture); !why.isEmpty()) {
         messageDlg(why, MsgIcon::Error, MsgOk);
         return false;

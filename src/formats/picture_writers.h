@@ -14,17 +14,15 @@
 
 #include "core/progress.h"
 #include "formats/encoded_file.h"
-
-struct EditorDocument;
+#include "formats/rendered_picture.h"
 
 namespace orv {
 
-// The document's picture as a JPEG file of quality 1..100 (clamped): rendered band by band
-// ahead of the encoder, progress by rows. renderRefusal(doc) must be empty.
-EncodedFile encodeDocumentJpeg(const EditorDocument& doc, int quality, Progress& progress);
-// The document's picture as a GIF file: rendered (progress by rows), reduced to at most 256
-// colours, encoded. renderRefusal(doc) must be empty.
-EncodedFile encodeDocumentGif(const EditorDocument& doc, Progress& progress);
+// The picture as a JPEG file of quality 1..100 (clamped): rendered band by band ahead of the
+// encoder, progress by rows.
+EncodedFile encodePictureJpeg(const PictureSource& source, int quality, Progress& progress);
+// The picture as a GIF file: rendered (progress by rows), reduced to at most 256 colours, encoded.
+EncodedFile encodePictureGif(const PictureSource& source, Progress& progress);
 
 // One built-in saver of the image-file library.
 struct ImageFileSaver {

@@ -12,11 +12,6 @@ namespace orv {
 
 namespace {
 
-bool holds(const ImagePlane& plane, std::int32_t width, std::int32_t height)
-{
-    return plane.columns() > width && plane.rows() > height;
-}
-
 // Tiles of kTile × kTile pixels: a tile's plane columns are read down into a small buffer in
 // picture order, whose rows are then copied out whole.
 constexpr int kTile = 64;
@@ -67,35 +62,23 @@ void renderTile(const PictureSource& s, int r0, int r1, int c0, int c1, uchar* o
 
 } // namespace
 
-QString renderRefusal(const EditorDocument& doc)
-{
-    const std::int32_t w = doc.ImageWidth;
-    const std::int32_t h = doc.ImageHeight;
-    if (doc.ActiveChannel == "rgb") {
-        const TPlaneSize size{w, h};
-        const bool complete = doc.RedLoaded && doc.GreenLoaded && doc.BlueLoaded && w >= 1 && h >= 1 &&
-                              doc.ChannelSize[1] == size && doc.ChannelSize[2] == size &&
-                              doc.ChannelSize[3] == size && holds(doc.RedPlane, w, h) &&
-                              holds(doc.GreenPlane, w, h) && holds(doc.BluePlane, w, h);
-        return complete ? QString() : colourPlanesRefusalText();
-    }
-    return w >= 1 && h >= 1 && holds(doc.LayerPlane, w, h) ? QString() : editedPlaneRefusalText();
-}
-
-PictureSource PictureSource::of(const EditorDocument& doc, const DisplayTable& table)
+PictureSource PictureSource::of(const formats::SavedPlanes& saved, const DisplayTable& table)
 {
     PictureSource s;
-    if (doc.ActiveChannel == "rgb") {
-        s.planes[0] = &doc.RedPlane;
-        s.planes[1] = &doc.GreenPlane;
-        s.planes[2] = &doc.BluePlane;
-    } else {
-        s.planes[0] = &doc.LayerPlane;
+    s.planes[0] = saved.planes[0];
+    if (saved.planes[1] != saved.planes[0] || saved.planes[2] != saved.planes[0]) {
+        s.planes[1] = saved.planes[1];
+        s.planes[2] = saved.planes[2];
     }
-    s.width = doc.ImageWidth;
-    s.height = doc.ImageHeight;
+    s.width = saved.width;
+    s.height = saved.height;
     s.table = &table;
     return s;
+}
+
+std::optional<formats::SavedPlanes> shownPlanes(const EditorDocument& doc)
+{
+    return doc.ActiveChannel == "rgb" ? formats::colourPlanesToSave(doc) : formats::editedPlaneToSave(doc);
 }
 
 DisplayTable documentDisplayTable(const EditorDocument& doc)
@@ -132,12 +115,6 @@ QImage renderPicture(const PictureSource& source, Progress& progress)
         progress.setFraction(std::min<std::int64_t>(source.height, std::int64_t(g1) * kTile), source.height);
     }
     return picture;
-}
-
-QImage renderPicture(const EditorDocument& doc, Progress& progress)
-{
-    const DisplayTable table = documentDisplayTable(doc);
-    return renderPicture(PictureSource::of(doc, table), progress);
 }
 
 PictureRows::PictureRows(const PictureSource& source, int bandRows)

@@ -3,8 +3,8 @@
 // Each channel value is the display value of the sample under the display window of the last
 // redraw (DisplayMin, DisplayMax, DisplayScale), from the one display table of the view. In colour
 // mode (ActiveChannel "rgb") the picture takes red, green and blue from the three colour planes;
-// otherwise it is grey, the display value of LayerPlane in all three channels. Editor pixel
-// (x, y) becomes picture column x − 1, row ImageHeight − y (row 0 at the top).
+// otherwise it is grey, the display value of LayerPlane in all three channels. For a picture of
+// W × H, editor pixel (x, y) becomes picture column x − 1, row H − y (row 0 at the top).
 #pragma once
 
 #include <QImage>
@@ -13,46 +13,40 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "core/plane.h"
 #include "core/progress.h"
 #include "document/display_table.h"
+#include "formats/editor_writing.h"
 
 struct EditorDocument;
 
 namespace orv {
 
-// The refusal of the colour writers when the three planes are missing or differ in size.
-inline QString colourPlanesRefusalText()
-{
-    return QStringLiteral("R,G,B channels are not loaded or channels have different dimensions");
-}
-// The refusal of the one-plane writers when the edited plane does not hold the image.
-inline QString editedPlaneRefusalText()
-{
-    return QStringLiteral("The edited plane is not loaded or has different dimensions");
-}
-
-// Empty when the document holds a picture to render: in colour mode the three colour planes
-// loaded, each recorded as ImageWidth × ImageHeight (at least 1 × 1) and holding that many
-// samples; otherwise LayerPlane holding ImageWidth × ImageHeight samples. Else the refusal text.
-QString renderRefusal(const EditorDocument& doc);
-
-// What a picture is rendered from: three colour planes, or one plane shown in all three channels,
-// of width × height samples (the planes hold at least that many), through a display table.
+// What a picture is rendered from: three colour planes, or one plane shown in all three channels
+// (planes[1] null), of width × height samples (the planes hold at least that many), through a
+// display table.
 struct PictureSource {
     const ImagePlane* planes[3] = {nullptr, nullptr, nullptr};
     std::int32_t width = 0;
     std::int32_t height = 0;
     const DisplayTable* table = nullptr;
 
-    // The document's picture; renderRefusal(doc) must be empty and `table` outlive the source.
-    static PictureSource of(const EditorDocument& doc, const DisplayTable& table);
+    // The picture of planes a writer saves (LayerPlane three times is one grey plane); `table`
+    // must outlive the source.
+    static PictureSource of(const formats::SavedPlanes& planes, const DisplayTable& table);
 };
 
-// The display table of the document's display window.
+// The planes the document's picture is made of, as the writers check them (formats/
+// editor_writing.h): the three colour planes over their recorded size in colour mode ("rgb"),
+// otherwise LayerPlane over ImageWidth × ImageHeight. Nothing, with the refusal shown, when they
+// do not hold the picture.
+std::optional<formats::SavedPlanes> shownPlanes(const EditorDocument& doc);
+
+// The display table of the document's display window (DisplayMin, DisplayMax, DisplayScale).
 DisplayTable documentDisplayTable(const EditorDocument& doc);
 
 // Renders picture rows [firstRow, firstRow + rows) into `out`, 3 bytes (red, green, blue) per
@@ -63,8 +57,6 @@ void renderRows(const PictureSource& source, int firstRow, int rows, uchar* out,
 // round(rows × 100 / height). Each pixel is written once, so the result does not depend on the
 // number of threads.
 QImage renderPicture(const PictureSource& source, Progress& progress);
-// The document's picture; renderRefusal(doc) must be empty.
-QImage renderPicture(const EditorDocument& doc, Progress& progress);
 
 // The picture row by row for an encoder that takes rows in order: bands of rows are rendered
 // ahead by a few worker threads, each band by one of them, while the caller encodes the rows

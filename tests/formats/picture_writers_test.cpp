@@ -82,6 +82,19 @@ protected:
         const int x = c + 1, y = Form11->ImageHeight - r;
         return stretched(Form11->ActiveChannel == "rgb" ? sample(x, y, ch) : sample(x, y, 7));
     }
+    // The document's picture as the writers render it (the display table kept by the fixture).
+    PictureSource source()
+    {
+        table_ = documentDisplayTable(*Form11);
+        return PictureSource::of(shownPlanes(*Form11).value(), table_);
+    }
+    QImage rendered()
+    {
+        NullProgress none;
+        return renderPicture(source(), none);
+    }
+    DisplayTable table_;
+
     // Mean absolute difference of a picture of the image's size from the expected one.
     double meanError(const QImage& picture) const
     {
@@ -121,21 +134,19 @@ TEST_F(PictureWritersTest, RenderedPictureFollowsTheDisplayStretch)
         SCOPED_TRACE(colour ? "colour" : "single plane");
         colour ? colourImage(23, 11) : layerImage(23, 11);
         RecordingProgress progress;
-        const QImage p = renderPicture(*Form11, progress);
+        const QImage p = renderPicture(source(), progress);
         EXPECT_EQ(p.format(), QImage::Format_RGB888);
         EXPECT_TRUE(holdsImage(p));
         ASSERT_FALSE(progress.values.empty());
         EXPECT_EQ(progress.values.back(), 100);
         // The same rows band by band, for an encoder that takes them in order.
-        const DisplayTable table = documentDisplayTable(*Form11);
-        PictureRows rows(PictureSource::of(*Form11, table), 4);
+        PictureRows rows(source(), 4);
         for (int r = 0; r < p.height(); ++r)
             ASSERT_EQ(std::memcmp(rows.row(r), p.constScanLine(r), 3 * std::size_t(p.width())), 0) << "row " << r;
     }
     // Grey: the same value in the three channels.
     layerImage(3, 2);
-    NullProgress none;
-    const QImage grey = renderPicture(*Form11, none);
+    const QImage grey = rendered();
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) {
             const uchar* px = grey.constScanLine(r) + 3 * c;
@@ -147,16 +158,16 @@ TEST_F(PictureWritersTest, RenderingALargeImageDoesNotDependOnThreads)
 {
     colourImage(1031, 517);
     NullProgress none;
-    const QImage many = renderPicture(*Form11, none);
+    const QImage many = rendered();
     const int threads = omp_get_max_threads();
     omp_set_num_threads(1);
-    const QImage one = renderPicture(*Form11, none);
-    const EncodedFile jpegOne = encodeDocumentJpeg(*Form11, 85, none);
+    const QImage one = rendered();
+    const EncodedFile jpegOne = encodePictureJpeg(source(), 85, none);
     omp_set_num_threads(threads);
     EXPECT_EQ(many, one);
     EXPECT_TRUE(holdsImage(many));
     // The JPEG writer's bands, rendered ahead on other threads, give the file of the whole picture.
-    EXPECT_EQ(encodeDocumentJpeg(*Form11, 85, none).bytes, encodeJpeg(many, 85).bytes);
+    EXPECT_EQ(encodePictureJpeg(source(), 85, none).bytes, encodeJpeg(many, 85).bytes);
     EXPECT_EQ(jpegOne.bytes, encodeJpeg(many, 85).bytes);
 }
 
@@ -213,11 +224,10 @@ TEST_F(PictureWritersTest, WritersReadBackThroughTheProgramsReaders)
             if (QFileInfo(path).suffix() == QLatin1String("jp2")) {
                 // Through the JPEG 2000 plug-in and back through the image-file library.
                 ASSERT_TRUE(Form11->readImageFile(written, 4));
-                NullProgress none;
                 Form11->DisplayMin = 0;
                 Form11->DisplayMax = 65535;
                 Form11->DisplayScale = 255.0 / 65535.0;
-                const QImage back = renderPicture(*Form11, none);
+                const QImage back = rendered();
                 colour ? colourImage(19, 7) : layerImage(19, 7);
                 Form11->DisplayMin = 1000;
                 Form11->DisplayMax = 1510;
@@ -251,8 +261,7 @@ TEST_F(PictureWritersTest, WritersReadBackThroughTheProgramsReaders)
 TEST_F(PictureWritersTest, JpegQualityIsClamped)
 {
     colourImage(16, 16);
-    NullProgress none;
-    const QImage p = renderPicture(*Form11, none);
+    const QImage p = rendered();
     EXPECT_EQ(jpegQuality(0), 1);
     EXPECT_EQ(jpegQuality(-20), 1);
     EXPECT_EQ(jpegQuality(250), 100);
@@ -281,7 +290,10 @@ TEST_F(PictureWritersTest, RefusalsLeaveTheOldFile)
         {"a colour plane not loaded", [this] { colourImage(8, 6); Form11->BlueLoaded = false; },
          [&] { return Form11->saveBitmap1(path); },
          "R,G,B channels are not loaded or channels have different dimensions"},
-        {"colour planes smaller than the image", [this] { colourImage(8, 6); Form11->ImageWidth = 9; },
+        {"colour planes smaller than their recorded size", [this] {
+             colourImage(8, 6);
+             for (int c = 1; c <= 3; ++c) Form11->ChannelSize[c] = {9, 6};
+         },
          [&] { return Form11->saveGIF(path); },
          "R,G,B channels are not loaded or channels have different dimensions"},
         {"no image", [] { Form11->ImageWidth = 0; Form11->ImageHeight = 0; Form11->ActiveChannel = "red"; },

@@ -313,6 +313,20 @@ public:
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 
+    // ---- Picture writers --------------------------------------------------------------------
+    // The image as shown (display stretch; colour planes in "rgb" mode, else LayerPlane in grey)
+    // written as an 8-bit picture. Each returns true when the file was written; a document
+    // without a complete picture, or a failed write, shows its message and leaves any old file.
+    // A 32-bit bitmap (blue, green, red, unused 0).
+    bool saveBitmap1(const QString& name);
+    // A GIF file: every colour when there are at most 256, else median cut with dithering.
+    bool saveGIF(const QString& name);
+    // A JPEG file of quality 1..100 (other values are clamped).
+    bool saveJPEG(const QString& name, int quality);
+    // The image-file library's saver for the name's extension (PNG, MNG, ICO, CUR, WMF, TIF,
+    // PCX, BMP), else a plug-in library's; "Unsupported file format: " + extension otherwise.
+    bool saveImageFile(const QString& name);
+
     // ---- TGA, PPM and EPS files ----------------------------------------------------------------
     // Each returns true when the image was loaded or the file written; a refused file leaves the
     // image, its mode and the caption as they were, a failed write keeps the old file.

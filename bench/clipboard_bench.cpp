@@ -131,12 +131,18 @@ void sideBySide(benchmark::State& state, Conversion convert, Plain plain)
 void BM_CopyExportImage(benchmark::State& state)
 {
     CopyData& d = data<CopyData>();
-    const orv::ExportPlanes planes{&d.red, &d.green, &d.blue, imageWidth, imageHeight};
+    orv::PictureSource source;
+    source.planes[0] = &d.red;
+    source.planes[1] = &d.green;
+    source.planes[2] = &d.blue;
+    source.width = imageWidth;
+    source.height = imageHeight;
+    source.table = &d.table;
     sideBySide(
         state,
         [&] {
             orv::NullProgress progress;
-            QImage picture = orv::renderExportImage(planes, d.table, orv::ExportOrder::Rows, progress);
+            QImage picture = orv::renderExportImage(source, orv::ExportOrder::Rows, progress);
             benchmark::DoNotOptimize(picture.constBits());
         },
         [&] { d.plainPass(); });

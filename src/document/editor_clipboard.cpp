@@ -26,13 +26,16 @@ private:
     orv::formats::GaugeProgress progress_;
 };
 
-// The image as shown, or a null picture while there is none.
+// The image as shown; a null picture while the image is empty, or when its planes do not hold
+// it (the writers' refusal is shown then).
 QImage exportImage(TForm11& editor, orv::ExportOrder order)
 {
-    const std::optional<orv::ExportPlanes> planes = orv::exportPlanes(editor);
+    if (editor.ImageWidth < 1 || editor.ImageHeight < 1) return {};
+    const std::optional<orv::formats::SavedPlanes> planes = orv::shownPlanes(editor);
     if (!planes) return {};
+    const orv::DisplayTable table = orv::documentDisplayTable(editor);
     GaugeRun gauge(editor.Gauge1);
-    return orv::renderExportImage(*planes, orv::exportDisplayTable(editor), order, gauge.progress());
+    return orv::renderExportImage(orv::PictureSource::of(*planes, table), order, gauge.progress());
 }
 
 bool clipboardHoldsPicture()

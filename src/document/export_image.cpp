@@ -14,7 +14,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "document/editor_document.h"
 #include "formats/decode_limits.h"
 #include "formats/load_contract.h"
 
@@ -43,11 +42,6 @@ int columnBand(std::int32_t width)
 {
     const int share = (width + kMostBands - 1) / kMostBands;
     return std::max(kColumnBand, (share + kStrip - 1) / kStrip * kStrip);
-}
-
-bool holds(const ImagePlane& plane, std::int32_t width, std::int32_t height)
-{
-    return plane.columns() > width && plane.rows() > height;
 }
 
 bool worthThreads(std::int64_t width, std::int64_t height) { return width * height >= (std::int64_t(1) << 18); }
@@ -96,7 +90,7 @@ inline void transpose4(__m128i a, __m128i b, __m128i c, __m128i d, __m128i out[4
 // streaming stores: the picture is not read back soon, and lines written whole need no read
 // from memory first.
 template <bool Grey>
-void exportRun(const ExportPlanes& p, const std::uint8_t* t, int c0, int n, int r0, int r1, uchar* bits,
+void exportRun(const PictureSource& p, const std::uint8_t* t, int c0, int n, int r0, int r1, uchar* bits,
                qsizetype stride, StripBuffer& buffer)
 {
     const int m = r1 - r0;
@@ -104,13 +98,13 @@ void exportRun(const ExportPlanes& p, const std::uint8_t* t, int c0, int n, int 
     // row r1 − 1 − j.
     const std::int32_t yLow = p.height - r1 + 1;
     for (int k = 0; k < n; ++k) {
-        const std::uint16_t* red = (*p.red)[c0 + k + 1] + yLow;
+        const std::uint16_t* red = (*p.planes[0])[c0 + k + 1] + yLow;
         std::uint32_t* to = buffer.column(k);
         if constexpr (Grey) {
             for (int j = 0; j < m; ++j) to[j] = 0xFF000000u | 0x010101u * t[red[j]];
         } else {
-            const std::uint16_t* green = (*p.green)[c0 + k + 1] + yLow;
-            const std::uint16_t* blue = (*p.blue)[c0 + k + 1] + yLow;
+            const std::uint16_t* green = (*p.planes[1])[c0 + k + 1] + yLow;
+            const std::uint16_t* blue = (*p.planes[2])[c0 + k + 1] + yLow;
             for (int j = 0; j < m; ++j)
                 to[j] = 0xFF000000u | std::uint32_t(t[red[j]]) << 16 | std::uint32_t(t[green[j]]) << 8 | t[blue[j]];
         }
@@ -143,12 +137,11 @@ void exportRun(const ExportPlanes& p, const std::uint8_t* t, int c0, int n, int 
 }
 
 template <bool Grey>
-void renderExport(const ExportPlanes& p, const DisplayTable& table, ExportOrder order, Progress& progress,
-                  QImage& picture)
+void renderExport(const PictureSource& p, ExportOrder order, Progress& progress, QImage& picture)
 {
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
-    const std::uint8_t* const t = table.data();
+    const std::uint8_t* const t = p.table->data();
     const int w = p.width, h = p.height;
     StripBuffers buffers(worthThreads(w, h));
     const int strips = (w + kStrip - 1) / kStrip;
@@ -239,36 +232,13 @@ void importRun(const uchar* bits, qsizetype stride, std::int32_t height, std::in
 
 } // namespace
 
-std::optional<ExportPlanes> exportPlanes(const EditorDocument& doc)
+QImage renderExportImage(const PictureSource& source, ExportOrder order, Progress& progress)
 {
-    ExportPlanes p;
-    p.width = doc.ImageWidth;
-    p.height = doc.ImageHeight;
-    if (p.width < 1 || p.height < 1) return std::nullopt;
-    if (doc.ActiveChannel == "rgb") {
-        p.red = &doc.RedPlane;
-        p.green = &doc.GreenPlane;
-        p.blue = &doc.BluePlane;
-    } else {
-        p.red = &doc.LayerPlane;
-    }
-    for (const ImagePlane* plane : {p.red, p.green, p.blue})
-        if (plane && !holds(*plane, p.width, p.height)) return std::nullopt;
-    return p;
-}
-
-DisplayTable exportDisplayTable(const EditorDocument& doc)
-{
-    return DisplayTable(doc.DisplayMin, doc.DisplayMax, doc.DisplayScale);
-}
-
-QImage renderExportImage(const ExportPlanes& planes, const DisplayTable& table, ExportOrder order, Progress& progress)
-{
-    QImage picture = alignedPicture(planes.width, planes.height);
-    if (planes.green && planes.blue)
-        renderExport<false>(planes, table, order, progress, picture);
+    QImage picture = alignedPicture(source.width, source.height);
+    if (source.planes[1])
+        renderExport<false>(source, order, progress, picture);
     else
-        renderExport<true>(planes, table, order, progress, picture);
+        renderExport<true>(source, order, progress, picture);
     return picture;
 }
 

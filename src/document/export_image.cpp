@@ -30,14 +30,14 @@ constexpr int kStrip = 16;
 constexpr int kRun = 2048;
 // The buffer's columns lie kLead pixels apart, so that they do not share cache sets.
 constexpr int kLead = kRun + 16;
-// Picture columns per progress step of the export by columns (print) and of the import.
+// Picture columns per progress step of the export by columns (print), at least.
 constexpr int kColumnBand = 64;
 
-// Progress bands: at most about this many per conversion (each is one parallel loop), and at
-// least kColumnBand columns wide.
-constexpr int kMostBands = 16;
+// Bands of columns of the export by columns: at most about this many (each is one parallel
+// loop), and at least kColumnBand columns wide.
+constexpr int kMostBands = 8;
 
-// Picture columns per band of a conversion by columns.
+// Picture columns per band of the export by columns.
 int columnBand(std::int32_t width)
 {
     const int share = (width + kMostBands - 1) / kMostBands;
@@ -264,20 +264,16 @@ DecodeResult planesFromPicture(const QImage& picture, Progress& progress)
         }
         const uchar* const bits = source.constBits();
         const qsizetype stride = source.bytesPerLine();
-        // A band of columns at a time (the progress), its strips and runs of rows side by side.
+        // A band of rows at a time (the progress), its strips side by side.
         const int strips = (w + kStrip - 1) / kStrip;
-        const int runs = (h + kRun - 1) / kRun;
-        const int stripsPerBand = columnBand(w) / kStrip;
         StripBuffers buffers(worthThreads(w, h));
-        for (int s0 = 0; s0 < strips; s0 += stripsPerBand) {
-            const int s1 = std::min(strips, s0 + stripsPerBand);
-            forItems((s1 - s0) * runs, buffers, [&](int item, StripBuffer& buffer) {
-                const std::int32_t x0 = (s0 + item / runs) * kStrip + 1;
-                const std::int32_t y0 = (item % runs) * kRun + 1;
-                importRun(bits, stride, h, x0, std::min(kStrip, w - x0 + 1), y0, std::min(kRun, h - y0 + 1),
-                          image.planes, buffer);
+        for (std::int32_t y0 = 1; y0 <= h; y0 += kRun) {
+            const int m = std::min(kRun, h - y0 + 1);
+            forItems(strips, buffers, [&](int strip, StripBuffer& buffer) {
+                const std::int32_t x0 = strip * kStrip + 1;
+                importRun(bits, stride, h, x0, std::min(kStrip, w - x0 + 1), y0, m, image.planes, buffer);
             });
-            progress.setFraction(std::min(w, s1 * kStrip), w);
+            progress.setFraction(y0 - 1 + m, h);
         }
         image.width = w;
         image.height = h;

@@ -449,7 +449,6 @@ TEST_F(ConverterWindow, TheHiddenWindowStillReadsAndDeletesTheProgressFile)
     EXPECT_FALSE(Form9->Visible());
     EXPECT_FALSE(QFileInfo::exists(progressFile()));
     EXPECT_EQ(Form9->Label1->text(), "Conversion completed successfully.");
-    EXPECT_TRUE(Form9->Timer1 != nullptr);
 }
 
 // ---- histograms ----

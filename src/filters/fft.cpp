@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "core/rounding.h"
 #include "filters/fft_lines.h"
@@ -124,45 +128,67 @@ bool planeHolds(const ImagePlane& plane, int width, int height)
 
 // The row pass of an n-point 2-D transform: row y = 1..height of √plane (zero beyond width)
 // transformed into rowRe[u][y − 1], rowIm[u][y − 1]; progress y of `total` lines.
-void rowPass(const ImagePlane& plane, int width, int height, int n, SpectrumPlane& rowRe,
-             SpectrumPlane& rowIm, Progress& progress, long double total)
+void rowPass(const ImagePlane& plane, int width, int height, int n, WorkColumns& rowRe, WorkColumns& rowIm,
+             Progress& progress, long double total)
 {
     const double* amplitude = amplitudes();
     transformLines(
         n, height,
-        [&](int line, const FftLineBuffers& b) {
-            // The imaginary input and the padding beyond the width stay zero.
-            for (int x = 1; x <= width; ++x) b.reIn[x - 1] = amplitude[plane[x][line + 1]];
-        },
-        [&](int line, const FftLineBuffers& b) {
-            for (int u = 0; u < n; ++u) {
-                rowRe[u][line] = b.reOut[u];
-                rowIm[u][line] = b.imOut[u];
+        [&](const FftLineBlock& b) {
+            // The imaginary inputs and the padding beyond the width stay zero.
+            for (int x = 1; x <= width; ++x) {
+                const std::uint16_t* samples = plane[x] + b.first + 1;
+                double* to = b.reIn + (x - 1);
+                for (int k = 0; k < b.count; ++k) to[static_cast<std::size_t>(k) * b.stride] = amplitude[samples[k]];
             }
         },
+        [&](const FftLineBlock& b) { storeAcrossColumns(b, n, rowRe, rowIm); },
         [&](int done) { progress.setFraction(done, total); });
 }
 
 // The column pass: column u of the row pass (height values, zero-padded to n) transformed and
 // handed to take(u, re, im); progress height + u of `total` lines.
 template <class Take>
-void columnPass(const SpectrumPlane& rowRe, const SpectrumPlane& rowIm, int height, int n, Progress& progress,
+void columnPass(const WorkColumns& rowRe, const WorkColumns& rowIm, int height, int n, Progress& progress,
                 long double total, Take take)
 {
     transformLines(
         n, n,
-        [&](int u, const FftLineBuffers& b) {
+        [&](const FftLineBlock& b) {
             // Entries height..n − 1 are never written, so they stay zero.
-            if (height > 0) {
-                std::copy_n(rowRe[u], height, b.reIn);
-                std::copy_n(rowIm[u], height, b.imIn);
+            if (height > 0)
+                for (int k = 0; k < b.count; ++k) {
+                    const FftLine line = lineOf(b, k);
+                    std::copy_n(rowRe[b.first + k], height, line.reIn);
+                    std::copy_n(rowIm[b.first + k], height, line.imIn);
+                }
+        },
+        [&](const FftLineBlock& b) {
+            for (int k = 0; k < b.count; ++k) {
+                const FftLine line = lineOf(b, k);
+                take(b.first + k, line.reOut, line.imOut);
             }
         },
-        [&](int u, const FftLineBuffers& b) { take(u, b.reOut, b.imOut); },
         [&](int done) { progress.setFraction(static_cast<long double>(height) + done - 1, total); });
 }
 
 } // namespace
+
+// Large arrays take huge pages where the system offers them: a fresh array is touched page by
+// page as it is filled, and a fault per 4 KiB page costs more than the transforms themselves.
+WorkColumns::WorkColumns(int columns, int rows)
+    : stride_((static_cast<std::size_t>(std::max(rows, 0)) + 7) / 8 * 8 + 8)
+{
+    constexpr std::size_t hugePage = std::size_t(1) << 21;
+    const std::size_t bytes = stride_ * static_cast<std::size_t>(std::max(columns, 0)) * sizeof(double);
+    const std::size_t alignment = bytes >= hugePage ? hugePage : 64;
+    void* p = std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    if (!p) throw std::bad_alloc();
+    if (bytes >= hugePage) madvise(p, bytes, MADV_HUGEPAGE);
+    data_.reset(static_cast<double*>(p));
+}
+
+void WorkColumns::Free::operator()(double* p) const { std::free(p); }
 
 void FFT512(const double* reIn, const double* imIn, double* reOut, double* imOut)
 {
@@ -197,10 +223,12 @@ bool forwardTransform512(const ImagePlane& plane, int width, int height, Spectru
     constexpr int n = kSpectrumSide;
     if (width < 0 || height < 0 || width > n || height > n || !planeHolds(plane, width, height)) return false;
     const long double total = static_cast<long double>(height) + n;
-    SpectrumPlane rowRe(n, height);
-    SpectrumPlane rowIm(n, height);
-    SpectrumPlane outRe(n, n);
-    SpectrumPlane outIm(n, n);
+    WorkColumns rowRe(n, height);
+    WorkColumns rowIm(n, height);
+    SpectrumPlane outRe;
+    SpectrumPlane outIm;
+    outRe.allocateUninitialized(n, n);
+    outIm.allocateUninitialized(n, n);
     rowPass(plane, width, height, n, rowRe, rowIm, progress, total);
     columnPass(rowRe, rowIm, height, n, progress, total, [&](int u, const double* r, const double* i) {
         std::copy_n(r, n, outRe[u]);
@@ -220,8 +248,8 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
     // The row pass's real parts and then the powers share one n × n array: column u of the row
     // pass is copied into a line buffer before P(u, ·) overwrites it, and only that line touches
     // column u.
-    SpectrumPlane power(n, n);
-    SpectrumPlane rowIm(n, height);
+    WorkColumns power(n, n);
+    WorkColumns rowIm(n, height);
     ImagePlane out(n + 1, n + 1);
     std::vector<double> columnMax(static_cast<std::size_t>(n), 0.0);
 
@@ -240,12 +268,15 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
     const double pmax = *std::max_element(columnMax.begin(), columnMax.end());
     const long double scale = pmax == 0.0 ? 1.0L : 65535.0L / pmax;
     const int half = relocate ? n / 2 : 0;
-    // Each pixel column is written by one iteration only.
+    // Pixel column c shows P column (c − 1 + half) mod n; its rows 1..n − half show entries
+    // half..n − 1 and the rows above them entries 0..half − 1. Each pixel column is written by one
+    // iteration only.
 #pragma omp parallel for schedule(static)
     for (int c = 1; c <= n; ++c) {
         const double* p = power[(c - 1 + half) % n];
-        std::uint16_t* column = out[c];
-        for (int r = 1; r <= n; ++r) column[r] = roundToSample(p[(r - 1 + half) % n] * scale);
+        std::uint16_t* column = out[c] + 1;
+        for (int v = half; v < n; ++v) *column++ = roundToSample(p[v] * scale);
+        for (int v = 0; v < half; ++v) *column++ = roundToSample(p[v] * scale);
     }
     image = std::move(out);
     return true;

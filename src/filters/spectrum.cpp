@@ -1,7 +1,9 @@
 #include "filters/spectrum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/rounding.h"
 #include "filters/fft_lines.h"
@@ -110,17 +112,68 @@ void eraseAround(SpectrumPlane& re, SpectrumPlane& im, int x, int y)
         }
 }
 
+namespace {
+
+// The quantity a coefficient shows: |Re|, |Im| or Re² + Im² (summed in extended precision).
+inline double shownQuantity(double re, double im, SpectrumDisplayMode mode)
+{
+    switch (mode) {
+    case SpectrumDisplayMode::Re: return std::fabs(re);
+    case SpectrumDisplayMode::Im: return std::fabs(im);
+    case SpectrumDisplayMode::Power: break;
+    }
+    const long double r = re;
+    const long double i = im;
+    return static_cast<double>(r * r + i * i);
+}
+
+// The level of x = quantity · scale · c: (x^e) · 255 rounded, clamped to 0..255 (0 for x = 0,
+// and for a NaN).
+inline int levelOf(double x, double e) { return x == 0.0 ? 0 : roundToByte(std::pow(x, e) * 255.0); }
+
+// The level rises with x, so 255 thresholds stand in for the power: threshold k is the smallest
+// x ≥ 0 whose level is at least k, found by bisecting the ordered bit patterns of the doubles
+// (narrowed first to a few thousand around ((k − 0.5) / 255)^(1/e) when the level confirms the
+// bounds). A pixel's level is then the number of thresholds not above its x.
+class LevelThresholds {
+public:
+    explicit LevelThresholds(double e)
+    {
+        const std::uint64_t infinity = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+        for (int k = 1; k <= 255; ++k) {
+            std::uint64_t below = 0, atOrAbove = infinity;  // level(below) < k ≤ level(atOrAbove)
+            const double guess = std::pow((k - 0.5) / 255.0, 1.0 / e);
+            if (std::isnormal(guess)) {
+                const double low = guess * (1.0 - 1e-12), high = guess * (1.0 + 1e-12);
+                if (levelOf(low, e) < k) below = std::bit_cast<std::uint64_t>(low);
+                if (levelOf(high, e) >= k) atOrAbove = std::bit_cast<std::uint64_t>(high);
+            }
+            while (atOrAbove - below > 1) {
+                const std::uint64_t mid = below + (atOrAbove - below) / 2;
+                (levelOf(std::bit_cast<double>(mid), e) >= k ? atOrAbove : below) = mid;
+            }
+            t_[k] = std::bit_cast<double>(atOrAbove);
+        }
+    }
+    int level(double x) const
+    {
+        if (!(x >= 0.0)) return 0;
+        int l = 0;
+        // Without branches: which way each step goes is as unpredictable as the picture.
+        for (int step = 128; step > 0; step >>= 1) l += static_cast<int>(x >= t_[static_cast<std::size_t>(l + step)]) * step;
+        return l;
+    }
+
+private:
+    std::array<double, 256> t_{};  // t_[1..255]
+};
+
+} // namespace
+
 double spectrumDisplayValue(const SpectrumPlane& re, const SpectrumPlane& im, SpectrumDisplayMode mode, int u, int v)
 {
     if (!hasSpectrum(re, im) || u < 0 || v < 0 || u >= n || v >= n) return 0.0;
-    switch (mode) {
-    case SpectrumDisplayMode::Re: return std::fabs(re[u][v]);
-    case SpectrumDisplayMode::Im: return std::fabs(im[u][v]);
-    case SpectrumDisplayMode::Power: break;
-    }
-    const long double r = re[u][v];
-    const long double i = im[u][v];
-    return static_cast<double>(r * r + i * i);
+    return shownQuantity(re[u][v], im[u][v], mode);
 }
 
 double spectrumExponent(int position, int maximum) { return (maximum + 1 - position) / 100.0; }
@@ -128,27 +181,45 @@ double spectrumExponent(int position, int maximum) { return (maximum + 1 - posit
 double drawSpectrumPicture(const SpectrumPlane& re, const SpectrumPlane& im, const SpectrumLook& look, QImage& picture)
 {
     if (!hasSpectrum(re, im) || picture.width() < n || picture.height() < n || picture.depth() != 32) return 0.0;
-    // The quantities shown, one column per u.
-    auto quantity = [&](int u, int v) { return spectrumDisplayValue(re, im, look.mode, u, v); };
-    double largest = 0.0;
-    for (int u = 0; u < 256; ++u)
-        for (int v = 0; v < n; ++v) largest = std::max(largest, quantity(u, v));
+    const SpectrumDisplayMode mode = look.mode;
+    // The largest quantity over u = 0..255: one maximum per column, then the largest of them
+    // (a maximum does not depend on the order).
+    std::array<double, 256> columnLargest{};
+#pragma omp parallel for schedule(static)
+    for (int u = 0; u < 256; ++u) {
+        double largest = 0.0;
+        for (int v = 0; v < n; ++v) largest = std::max(largest, shownQuantity(re[u][v], im[u][v], mode));
+        columnLargest[static_cast<std::size_t>(u)] = largest;
+    }
+    const double largest = *std::max_element(columnLargest.begin(), columnLargest.end());
     const double scale = largest != 0.0 ? 1.0 / largest : 0.0;
     const double c = look.brightness;
-    const double e = look.exponent;
-    const PseudoColorTables* pseudo = look.pseudo;
+    const LevelThresholds thresholds(look.exponent);
+    std::array<QRgb, 256> colours;
+    for (int l = 0; l < 256; ++l)
+        colours[static_cast<std::size_t>(l)] =
+            look.pseudo ? qRgb(look.pseudo->red[l], look.pseudo->green[l], look.pseudo->blue[l]) : qRgb(l, l, l);
 
-    // Each picture row is written by one iteration only.
+    // Tiles of 16 picture columns: a tile reads 16 coefficient columns down their length and
+    // writes whole 64-byte runs of picture rows, each written by one iteration only.
+    constexpr int tile = 16;
+    uchar* const bits = picture.bits();  // detaches once, before the threads write
+    const qsizetype bytesPerLine = picture.bytesPerLine();
 #pragma omp parallel for schedule(static)
-    for (int y = 0; y < n; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        const int v = spectrumIndexAt(y);
-        for (int x = 0; x < n; ++x) {
-            const double q = quantity(spectrumIndexAt(x), v) * scale * c;
-            // 0^e is 0 for every e the slider gives.
-            const int level = q == 0.0 ? 0 : roundToByte(std::pow(q, e) * 255.0);
-            row[x] = pseudo ? qRgb(pseudo->red[level], pseudo->green[level], pseudo->blue[level])
-                            : qRgb(level, level, level);
+    for (int x0 = 0; x0 < n; x0 += tile) {
+        const double* reColumn[tile];
+        const double* imColumn[tile];
+        for (int i = 0; i < tile; ++i) {
+            reColumn[i] = re[spectrumIndexAt(x0 + i)];
+            imColumn[i] = im[spectrumIndexAt(x0 + i)];
+        }
+        for (int y = 0; y < n; ++y) {
+            const int v = spectrumIndexAt(y);
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x0;
+            for (int i = 0; i < tile; ++i) {
+                const double x = shownQuantity(reColumn[i][v], imColumn[i][v], mode) * scale * c;
+                row[i] = colours[static_cast<std::size_t>(thresholds.level(x))];
+            }
         }
     }
     return scale;
@@ -159,38 +230,43 @@ bool inverseTransform(const SpectrumPlane& re, const SpectrumPlane& im, int widt
 {
     if (!hasSpectrum(re, im) || width < 0 || height < 0 || width > n || height > n) return false;
     constexpr long double lines = 2 * n;
-    SpectrumPlane a(n, n);
-    SpectrumPlane b(n, n);
+    WorkColumns a(n, n);
+    WorkColumns b(n, n);
     ImagePlane out(width + 1, height + 1);
     // Over u for every v, on the conjugated spectrum.
     transformLines(
         n, n,
-        [&](int v, const FftLineBuffers& buf) {
+        [&](const FftLineBlock& buf) {
             for (int u = 0; u < n; ++u) {
-                buf.reIn[u] = re[u][v];
-                buf.imIn[u] = -im[u][v];
+                const double* r = re[u] + buf.first;
+                const double* i = im[u] + buf.first;
+                for (int k = 0; k < buf.count; ++k) {
+                    buf.reIn[static_cast<std::size_t>(k) * buf.stride + u] = r[k];
+                    buf.imIn[static_cast<std::size_t>(k) * buf.stride + u] = -i[k];
+                }
             }
         },
-        [&](int v, const FftLineBuffers& buf) {
-            for (int u = 0; u < n; ++u) {
-                a[u][v] = buf.reOut[u];
-                b[u][v] = buf.imOut[u];
-            }
-        },
+        [&](const FftLineBlock& buf) { storeAcrossColumns(buf, n, a, b); },
         [&](int done) { progress.setFraction(done - 1, lines); });
     // Over v for every u; only the columns that become samples are transformed.
     transformLines(
         n, width,
-        [&](int u, const FftLineBuffers& buf) {
-            std::copy_n(a[u], n, buf.reIn);
-            std::copy_n(b[u], n, buf.imIn);
+        [&](const FftLineBlock& buf) {
+            for (int k = 0; k < buf.count; ++k) {
+                const FftLine line = lineOf(buf, k);
+                std::copy_n(a[buf.first + k], n, line.reIn);
+                std::copy_n(b[buf.first + k], n, line.imIn);
+            }
         },
-        [&](int u, const FftLineBuffers& buf) {
-            std::uint16_t* column = out[u + 1];
-            for (int y = 1; y <= height; ++y) {
-                const long double r = buf.reOut[y - 1] / 262144.0L;
-                const long double i = buf.imOut[y - 1] / 262144.0L;
-                column[y] = roundToSample(static_cast<double>(r * r + i * i));
+        [&](const FftLineBlock& buf) {
+            for (int k = 0; k < buf.count; ++k) {
+                const FftLine line = lineOf(buf, k);
+                std::uint16_t* column = out[buf.first + k + 1];
+                for (int y = 1; y <= height; ++y) {
+                    const long double r = line.reOut[y - 1] / 262144.0L;
+                    const long double i = line.imOut[y - 1] / 262144.0L;
+                    column[y] = roundToSample(static_cast<double>(r * r + i * i));
+                }
             }
         },
         [&](int done) { progress.setFraction(n + done - 1, lines); });

@@ -27,6 +27,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 #include "filters/convolution.h"
+#include "side_by_side.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -98,20 +99,9 @@ bool identicalToSerialLoop(const MaskCase& mc)
     return known == 1;
 }
 
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using orv::bench::best;
+using orv::bench::median;
+using orv::bench::secondsOf;
 
 #ifdef ORV_HAVE_OPENCV
 

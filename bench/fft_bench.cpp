@@ -27,6 +27,7 @@
 #include "core/progress.h"
 #include "filters/fft.h"
 #include "filters/spectrum.h"
+#include "side_by_side.h"
 
 #ifdef ORV_HAVE_FFTW
 #include <fftw3.h>
@@ -66,20 +67,9 @@ const Spectrum& spectrum512()
     return s;
 }
 
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using orv::bench::best;
+using orv::bench::median;
+using orv::bench::secondsOf;
 
 // The operations measured, each returning its result's bytes for the thread check.
 enum Operation { Forward512, Power4096, Inverse512, Picture };

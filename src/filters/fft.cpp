@@ -126,11 +126,15 @@ bool planeHolds(const ImagePlane& plane, int width, int height)
     return width == 0 || height == 0 || (plane.columns() > width && plane.rows() > height);
 }
 
-// The row pass of an n-point 2-D transform: row y = 1..height of √plane (zero beyond width)
-// transformed into rowRe[u][y − 1], rowIm[u][y − 1]; progress y of `total` lines.
-void rowPass(const ImagePlane& plane, int width, int height, int n, WorkColumns& rowRe, WorkColumns& rowIm,
-             Progress& progress, long double total)
+// The n-point 2-D transform of √plane (x = 1..width, y = 1..height, zero beyond): the rows
+// y = 1..height into rowRe[u][y − 1], rowIm[u][y − 1], then the n columns of those, zero-padded,
+// each handed to take(u, re, im). Progress y of height + n lines after row y, height + u after
+// column u.
+template <class Take>
+void transform2d(const ImagePlane& plane, int width, int height, int n, WorkColumns& rowRe, WorkColumns& rowIm,
+                 Progress& progress, Take take)
 {
+    const long double total = static_cast<long double>(height) + n;
     const double* amplitude = amplitudes();
     transformLines(
         n, height,
@@ -144,32 +148,8 @@ void rowPass(const ImagePlane& plane, int width, int height, int n, WorkColumns&
         },
         [&](const FftLineBlock& b) { storeAcrossColumns(b, n, rowRe, rowIm); },
         [&](int done) { progress.setFraction(done, total); });
-}
-
-// The column pass: column u of the row pass (height values, zero-padded to n) transformed and
-// handed to take(u, re, im); progress height + u of `total` lines.
-template <class Take>
-void columnPass(const WorkColumns& rowRe, const WorkColumns& rowIm, int height, int n, Progress& progress,
-                long double total, Take take)
-{
-    transformLines(
-        n, n,
-        [&](const FftLineBlock& b) {
-            // Entries height..n − 1 are never written, so they stay zero.
-            if (height > 0)
-                for (int k = 0; k < b.count; ++k) {
-                    const FftLine line = lineOf(b, k);
-                    std::copy_n(rowRe[b.first + k], height, line.reIn);
-                    std::copy_n(rowIm[b.first + k], height, line.imIn);
-                }
-        },
-        [&](const FftLineBlock& b) {
-            for (int k = 0; k < b.count; ++k) {
-                const FftLine line = lineOf(b, k);
-                take(b.first + k, line.reOut, line.imOut);
-            }
-        },
-        [&](int done) { progress.setFraction(static_cast<long double>(height) + done - 1, total); });
+    transformColumns(n, n, rowRe, rowIm, height, take,
+                     [&](int done) { progress.setFraction(static_cast<long double>(height) + done - 1, total); });
 }
 
 } // namespace
@@ -222,15 +202,13 @@ bool forwardTransform512(const ImagePlane& plane, int width, int height, Spectru
 {
     constexpr int n = kSpectrumSide;
     if (width < 0 || height < 0 || width > n || height > n || !planeHolds(plane, width, height)) return false;
-    const long double total = static_cast<long double>(height) + n;
     WorkColumns rowRe(n, height);
     WorkColumns rowIm(n, height);
     SpectrumPlane outRe;
     SpectrumPlane outIm;
     outRe.allocateUninitialized(n, n);
     outIm.allocateUninitialized(n, n);
-    rowPass(plane, width, height, n, rowRe, rowIm, progress, total);
-    columnPass(rowRe, rowIm, height, n, progress, total, [&](int u, const double* r, const double* i) {
+    transform2d(plane, width, height, n, rowRe, rowIm, progress, [&](int u, const double* r, const double* i) {
         std::copy_n(r, n, outRe[u]);
         std::copy_n(i, n, outIm[u]);
     });
@@ -244,7 +222,6 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
 {
     if (n != kLargeTransformSmall && n != kLargeTransformLarge) return false;
     if (width < 0 || height < 0 || width > n || height > n || !planeHolds(plane, width, height)) return false;
-    const long double total = static_cast<long double>(height) + n;
     // The row pass's real parts and then the powers share one n × n array: column u of the row
     // pass is copied into a line buffer before P(u, ·) overwrites it, and only that line touches
     // column u.
@@ -253,8 +230,7 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
     ImagePlane out(n + 1, n + 1);
     std::vector<double> columnMax(static_cast<std::size_t>(n), 0.0);
 
-    rowPass(plane, width, height, n, power, rowIm, progress, total);
-    columnPass(power, rowIm, height, n, progress, total, [&](int u, const double* re, const double* im) {
+    transform2d(plane, width, height, n, power, rowIm, progress, [&](int u, const double* re, const double* im) {
         double* p = power[u];
         double largest = 0.0;
         for (int v = 0; v < n; ++v) {

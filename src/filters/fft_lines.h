@@ -123,4 +123,28 @@ void transformLines(int n, int count, Load load, Store store, Done done)
     }
 }
 
+// Transforms columns 0..count − 1 of re and im as lines: column c's first `rows` entries (zero
+// beyond) are the input, and take(c, reOut, imOut) gets the output. done as transformLines.
+template <class Take, class Done>
+void transformColumns(int n, int count, const WorkColumns& re, const WorkColumns& im, int rows, Take take, Done done)
+{
+    transformLines(
+        n, count,
+        [&](const FftLineBlock& b) {
+            // Entries rows..n − 1 are never written, so they stay zero.
+            for (int k = 0; k < b.count && rows > 0; ++k) {
+                const FftLine line = lineOf(b, k);
+                std::copy_n(re[b.first + k], rows, line.reIn);
+                std::copy_n(im[b.first + k], rows, line.imIn);
+            }
+        },
+        [&](const FftLineBlock& b) {
+            for (int k = 0; k < b.count; ++k) {
+                const FftLine line = lineOf(b, k);
+                take(b.first + k, line.reOut, line.imOut);
+            }
+        },
+        done);
+}
+
 } // namespace orv

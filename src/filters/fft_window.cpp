@@ -333,14 +333,18 @@ double TForm37::SpectrumDisplayValue(int u, int v) const
                                      static_cast<orv::SpectrumDisplayMode>(SpectrumDisplayMode), u, v);
 }
 
-bool TForm37::coefficientAt(int x, int y, int& u, int& v) const
+namespace {
+
+// The entry of `part` (the editor's SpectrumRe or SpectrumIm) shown at picture pixel (x, y), or
+// nullptr outside 0..511 or without a spectrum.
+double* shownEntry(TSpectrumPlane& part, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= orv::kSpectrumSide || y >= orv::kSpectrumSide) return false;
-    if (!orv::hasSpectrum(Form11->SpectrumRe, Form11->SpectrumIm)) return false;
-    u = orv::spectrumIndexAt(x);
-    v = orv::spectrumIndexAt(y);
-    return true;
+    if (x < 0 || y < 0 || x >= orv::kSpectrumSide || y >= orv::kSpectrumSide) return nullptr;
+    if (!orv::hasSpectrum(Form11->SpectrumRe, Form11->SpectrumIm)) return nullptr;
+    return &part[orv::spectrumIndexAt(x)][orv::spectrumIndexAt(y)];
 }
+
+} // namespace
 
 void TForm37::EraseSpectrumAt(int x, int y)
 {
@@ -350,24 +354,24 @@ void TForm37::EraseSpectrumAt(int x, int y)
 
 double TForm37::GetSpectrumReAt(int x, int y) const
 {
-    int u, v;
-    return coefficientAt(x, y, u, v) ? Form11->SpectrumRe[u][v] : 0.0;
-}
-
-void TForm37::SetSpectrumReAt(int x, int y, double value)
-{
-    if (int u, v; coefficientAt(x, y, u, v)) Form11->SpectrumRe[u][v] = value;
+    const double* entry = shownEntry(Form11->SpectrumRe, x, y);
+    return entry ? *entry : 0.0;
 }
 
 double TForm37::GetSpectrumImAt(int x, int y) const
 {
-    int u, v;
-    return coefficientAt(x, y, u, v) ? Form11->SpectrumIm[u][v] : 0.0;
+    const double* entry = shownEntry(Form11->SpectrumIm, x, y);
+    return entry ? *entry : 0.0;
+}
+
+void TForm37::SetSpectrumReAt(int x, int y, double value)
+{
+    if (double* entry = shownEntry(Form11->SpectrumRe, x, y)) *entry = value;
 }
 
 void TForm37::SetSpectrumImAt(int x, int y, double value)
 {
-    if (int u, v; coefficientAt(x, y, u, v)) Form11->SpectrumIm[u][v] = value;
+    if (double* entry = shownEntry(Form11->SpectrumIm, x, y)) *entry = value;
 }
 
 void TForm37::TrackBar1Change() { DrawSpectrum(); }

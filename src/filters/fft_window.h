@@ -157,8 +157,6 @@ private:
     // Runs an edit of the spectrum when one exists, then redraws.
     template <class Edit>
     void editSpectrum(Edit edit);
-    // The picture's pixel (x, y) inside 0..511 and a spectrum to read: its coefficient [u][v].
-    bool coefficientAt(int x, int y, int& u, int& v) const;
 };
 
 extern TForm37* Form37;

@@ -249,24 +249,14 @@ bool inverseTransform(const SpectrumPlane& re, const SpectrumPlane& im, int widt
         [&](const FftLineBlock& buf) { storeAcrossColumns(buf, n, a, b); },
         [&](int done) { progress.setFraction(done - 1, lines); });
     // Over v for every u; only the columns that become samples are transformed.
-    transformLines(
-        n, width,
-        [&](const FftLineBlock& buf) {
-            for (int k = 0; k < buf.count; ++k) {
-                const FftLine line = lineOf(buf, k);
-                std::copy_n(a[buf.first + k], n, line.reIn);
-                std::copy_n(b[buf.first + k], n, line.imIn);
-            }
-        },
-        [&](const FftLineBlock& buf) {
-            for (int k = 0; k < buf.count; ++k) {
-                const FftLine line = lineOf(buf, k);
-                std::uint16_t* column = out[buf.first + k + 1];
-                for (int y = 1; y <= height; ++y) {
-                    const long double r = line.reOut[y - 1] / 262144.0L;
-                    const long double i = line.imOut[y - 1] / 262144.0L;
-                    column[y] = roundToSample(static_cast<double>(r * r + i * i));
-                }
+    transformColumns(
+        n, width, a, b, n,
+        [&](int u, const double* r, const double* i) {
+            std::uint16_t* column = out[u + 1];
+            for (int y = 1; y <= height; ++y) {
+                const long double rs = r[y - 1] / 262144.0L;
+                const long double is = i[y - 1] / 262144.0L;
+                column[y] = roundToSample(static_cast<double>(rs * rs + is * is));
             }
         },
         [&](int done) { progress.setFraction(n + done - 1, lines); });

@@ -112,6 +112,7 @@ TForm1::TForm1()
 {
     setFixedWidth(383);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setCentredOnDesktop(true);
     Tips = new orv::BalloonTips(&ShowTips, this);
     buildMenus();
     PortBand = new orv::CollapsibleBand(QStringLiteral("Port settings"), true, body());
@@ -480,7 +481,7 @@ void TForm1::FormShow()
         PortMode = 1;
 
     if (PortMode == 0) {
-        orv::shutterLines().releaseParallel();
+        orv::releaseParallelPort();
         const int chosen = Form13->ComboBox1->currentIndex() + 1;
         // The port in use stays open: re-opening it would cut a running exposure short.
         if (chosen != 0 && PortHandle.portNumber() == chosen) {
@@ -510,7 +511,7 @@ void TForm1::FormShow()
     }
     PortNumber = Form13->ComboBox2->currentIndex() + 1;
     Label5->setText(orv::parallelPortCaption(PortNumber));
-    if (const std::uint16_t a = orv::lptAddressOf(PortNumber)) LptAddress = a;
+    orv::chooseParallelAddress(orv::lptAddressOf(PortNumber));
     restoreRunLines();
 }
 
@@ -523,6 +524,13 @@ void TForm1::FormClose(CloseAction& action)
     action = CloseAction::Hide;
     Hide();
     endProgramWhenNoTopLevelVisible();
+}
+
+void TForm1::endShutterUse()
+{
+    if (TaskListRunning()) Image5Click();
+    if (ExposureRunning) Image6Click();
+    orv::releaseShutterPort(PortHandle);
 }
 
 void TForm1::Portsettings1Click() { Form13->Show(); }

@@ -220,6 +220,9 @@ public:
     // Raises the lines again when a running exposure, task list or plan wants them raised
     // (after the port was changed under it).
     void restoreRunLines();
+    // The end of the program for the shutter: stops the exposure and the task list, drops the
+    // lines and gives the port up.
+    void endShutterUse();
 
 protected:
     void FormShow() override;

@@ -11,6 +11,16 @@ namespace {
 int runs = 0;
 SerialPortHandle* deferredClose = nullptr;
 bool requested = false;
+// The parallel port written last and the byte it holds; 0 when none is held.
+std::uint16_t heldParallel = 0;
+std::uint8_t heldByte = 0;
+
+// Closes the serial port and gives the parallel port back, both with their lines dropped.
+void closeAndRelease(SerialPortHandle& handle)
+{
+    ClosePort(handle);
+    releaseParallelPort();
+}
 
 } // namespace
 
@@ -31,6 +41,11 @@ bool SerialPortHandle::setLines(bool dtr, bool rts)
 
 void SerialPortHandle::close()
 {
+    if (isOpen()) {
+        // The lines go down on an open port, never through a hang-up the device may not do.
+        port_->setLines(false, false);
+        ShutterLineState = false;
+    }
     if (port_) port_->close();
     port_.reset();
     number_ = 0;
@@ -66,7 +81,7 @@ void lineRunEnded()
     if (runs == 0 && deferredClose) {
         SerialPortHandle* handle = deferredClose;
         deferredClose = nullptr;
-        ClosePort(*handle);
+        closeAndRelease(*handle);
     }
 }
 
@@ -79,12 +94,34 @@ void closePortWhenIdle(SerialPortHandle& handle)
         return;
     }
     deferredClose = nullptr;
-    ClosePort(handle);
+    closeAndRelease(handle);
 }
 
 void cancelDeferredClose() { deferredClose = nullptr; }
 
 bool linesRequested() { return requested; }
+
+void chooseParallelAddress(std::uint16_t address)
+{
+    if (address == 0) return;
+    if (heldParallel != 0 && heldParallel != address) releaseParallelPort();
+    LptAddress = address;
+}
+
+void releaseParallelPort()
+{
+    if (heldParallel != 0 && heldByte != 0) shutterLines().writeParallel(heldParallel, 0);
+    heldParallel = 0;
+    heldByte = 0;
+    shutterLines().releaseParallel();
+}
+
+void releaseShutterPort(SerialPortHandle& handle)
+{
+    deferredClose = nullptr;
+    closeAndRelease(handle);
+    LptAddress = 0;
+}
 
 } // namespace orv
 
@@ -99,7 +136,12 @@ bool SetLines(orv::SerialPortHandle& handle, bool dtr, bool rts)
     orv::requested = rts;
     if (PortMode == 1) {
         if (LptAddress == 0) return false;
-        return orv::shutterLines().writeParallel(LptAddress, rts ? 255 : 0);
+        if (orv::heldParallel != 0 && orv::heldParallel != LptAddress) orv::releaseParallelPort();
+        const std::uint8_t byte = rts ? 255 : 0;
+        if (!orv::shutterLines().writeParallel(LptAddress, byte)) return false;
+        orv::heldParallel = LptAddress;
+        orv::heldByte = byte;
+        return true;
     }
     // A closed port is left alone: nothing is switched and the LED state stays as it was.
     if (!handle.isOpen()) return false;

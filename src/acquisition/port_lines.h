@@ -4,6 +4,11 @@
 // data-register address (LptAddress), the serial handle and number (TForm1::PortHandle,
 // TForm1::PortNumber) and the last RTS state asked of a serial port (ShutterLineState, shown by
 // camera control's status LED). Everything runs on the UI thread; the last switch wins.
+//
+// Raised lines hold the camera's shutter open, so a port is never closed, given back or left
+// behind while its lines are raised: closing a serial port first drops DTR and RTS, and giving
+// back a parallel port first writes 0 to its data register. This holds for ClosePort, for every
+// change of port (serial and parallel, another LPT or COM port) and for the end of the program.
 #pragma once
 
 #include <QString>
@@ -35,7 +40,7 @@ public:
     bool open(int n, const SerialLineSettings& settings);
     // Sets DTR and RTS; false when closed or the lines cannot be set.
     bool setLines(bool dtr, bool rts);
-    // Closes the port; nothing when it is closed.
+    // Drops both lines, then closes the port; nothing when it is closed.
     void close();
 
 private:
@@ -55,12 +60,23 @@ void lineRunStarted();
 // Ends a run; when it was the last one, a close put off by closePortWhenIdle happens now.
 void lineRunEnded();
 int activeLineRuns();
-// Closes the serial port now, or when the last running run ends.
+// Closes the serial port and gives the parallel port back (lines dropped first), now or when
+// the last running run ends.
 void closePortWhenIdle(SerialPortHandle& handle);
 // Forgets a put-off close (the port is wanted again).
 void cancelDeferredClose();
 // The line state last asked for through SetLines, in either port mode.
 bool linesRequested();
+
+// Makes the parallel port at `address` the one SetLines writes (LptAddress); 0 leaves the
+// choice as it was. A parallel port used before at another address is dropped and given back.
+void chooseParallelAddress(std::uint16_t address);
+// Drops the lines of the parallel port written last (when raised) and gives it back.
+void releaseParallelPort();
+// The end of all port use: the serial port is dropped and closed, the parallel port dropped
+// and given back, and no parallel address stays chosen, so that nothing can raise a line
+// afterwards. A close put off until the end of a run is done now.
+void releaseShutterPort(SerialPortHandle& handle);
 
 } // namespace orv
 
@@ -71,7 +87,9 @@ bool OpenPort(orv::SerialPortHandle& handle, int n, int baudRate, int byteSize, 
               int parity);
 // Raises or drops the lines. Serial: ShutterLineState := rts, then DTR and RTS are set on the
 // open port; false when the port is closed or the lines cannot be set. Parallel: 255 (rts) or 0
-// is written to the data register at LptAddress; nothing while no address was chosen.
+// is written to the data register at LptAddress; nothing while no address was chosen. A
+// parallel port written before at another address is dropped and given back first.
 bool SetLines(orv::SerialPortHandle& handle, bool dtr, bool rts);
-// Closes the serial port; closing a closed port does nothing, and every error is ignored.
+// Drops DTR and RTS and closes the serial port (ShutterLineState := false); closing a closed
+// port does nothing, and every error is ignored.
 void ClosePort(orv::SerialPortHandle& handle);

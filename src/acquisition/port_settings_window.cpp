@@ -14,6 +14,7 @@ TForm13* Form13 = nullptr;
 
 TForm13::TForm13() : Form(13, QStringLiteral("Port settings"), FormKind::Tool)
 {
+    setCentredOnDesktop(true);
     RadioButton1 = addControl<QRadioButton>("RadioButton1", QStringLiteral("RS-232 (serial)"));
     RadioButton2 = addControl<QRadioButton>("RadioButton2", QStringLiteral("LPT (parallel) "));
     RadioButton3 = addControl<QRadioButton>("RadioButton3", QStringLiteral("USB (Universal Serial Bus)"));
@@ -66,7 +67,7 @@ void TForm13::RadioButton1Click()
     ComboBox1->setEnabled(true);
     ComboBox2->setEnabled(false);
     PortMode = 0;
-    orv::shutterLines().releaseParallel();
+    orv::releaseParallelPort();
     Form1->PortNumber = ComboBox1->currentIndex() + 1;
     Form1->openSerialPort(true);
 }
@@ -103,7 +104,7 @@ void TForm13::chooseParallelPort()
 {
     Form1->PortNumber = ComboBox2->currentIndex() + 1;
     Form1->Label5->setText(orv::parallelPortCaption(Form1->PortNumber));
-    if (const std::uint16_t a = orv::lptAddressOf(Form1->PortNumber)) LptAddress = a;
+    orv::chooseParallelAddress(orv::lptAddressOf(Form1->PortNumber));
     Form1->restoreRunLines();
 }
 

@@ -25,6 +25,13 @@ TForm20* Form20 = nullptr;
 
 namespace {
 
+// The undo slot folder this copy holds until it ends (the lock goes with the static object).
+orv::UndoSlotFolder& ownSlotFolder()
+{
+    static orv::UndoSlotFolder folder;
+    return folder;
+}
+
 // Every entry of the temp folder that "*.tmp" matches (letter case ignored), by name.
 QFileInfoList snapshotEntries(const QString& folder)
 {
@@ -53,6 +60,7 @@ TForm20::TForm20() : Form(20, QStringLiteral("Clipboard"), FormKind::Tool, QSize
 void TForm20::FormCreate()
 {
     startupTick();
+    ownSlotFolder() = orv::UndoSlotFolder::claim(historyFolder());
     refreshSnapshotList();
 }
 
@@ -64,6 +72,12 @@ void TForm20::FormClose(CloseAction& action)
 
 QString TForm20::historyFolder() { return Form1->ProgramFolder + QStringLiteral("temp/"); }
 
+QString TForm20::undoSlotFolder()
+{
+    const QString& claimed = ownSlotFolder().path();
+    return claimed.isEmpty() ? historyFolder() : claimed;
+}
+
 int TForm20::maxUndoOperations()
 {
     return Form85 ? std::clamp(Form85->SpinEdit2->value(), 1, orv::MaxUndoDepth) : orv::MaxUndoDepth;
@@ -73,7 +87,7 @@ void TForm20::SaveHistory2()
 {
     if (!Form11->CheckBox2->isChecked()) return;
     const orv::FileResult written =
-        orv::saveUndoSlot(historyFolder(), maxUndoOperations(), Form11->UndoLevel, *Form11);
+        orv::saveUndoSlot(undoSlotFolder(), maxUndoOperations(), Form11->UndoLevel, *Form11);
     Form11->UndoLevel = 0;
     if (!written && !undoWriteFailureReported_) {
         undoWriteFailureReported_ = true;
@@ -87,7 +101,7 @@ void TForm20::SaveHistory2()
 bool TForm20::ReadHistory(std::uint8_t k)
 {
     QString error;
-    auto slot = orv::readUndoSlot(historyFolder(), k, &error);
+    auto slot = orv::readUndoSlot(undoSlotFolder(), k, &error);
     if (!slot) {
         orv::messageDlg(QStringLiteral("This undo step cannot be restored (%1). The image is unchanged.").arg(error),
                         orv::MsgIcon::Error, orv::MsgOk);

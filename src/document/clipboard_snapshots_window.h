@@ -43,8 +43,11 @@ public:
     void Button2Click();
     void refreshSnapshotList();
 
-    // The folder of the undo slots and snapshots (the program's temp folder, ending with '/').
+    // The folder of the channel snapshots (the program's temp folder, ending with '/').
     static QString historyFolder();
+    // The folder of this running copy's undo slots, chosen at creation: the temp folder, or
+    // temp/2/, temp/3/ … while other copies hold the ones before (ends with '/').
+    static QString undoSlotFolder();
     // "Max undo operations" of the settings window.
     static int maxUndoOperations();
 

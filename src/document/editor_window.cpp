@@ -50,7 +50,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Image2 = addControl<BitmapView>("Image2");
     Image2->setFixedSize(225, 169);
-    TrackBar1 = addControl<ZoomSlider>("TrackBar1", Qt::Horizontal);
+    TrackBar1 = addControl<ZoomBar>("TrackBar1");
     TrackBar1->setRange(1, 40);
     TrackBar1->setValue(10);
     ComboBox1 = addControl<QComboBox>("ComboBox1");

@@ -1,7 +1,10 @@
-// The "Editor" window: the image document, its view and the editor's menus and tool buttons.
+// The "Editor" window, which is also the image document: it derives from EditorDocument, so the
+// planes, masks and display state are its fields and every tool reaches them directly
+// (Form11->LayerPlane and the like) with no document object in between. Beside them it holds the
+// view and the overview, the zoom, display-window and selection controls, and the editor's
+// menus, tool buttons and their handlers.
 //
-// The class is large because the original program keeps the whole document in the editor. Its
-// members are grouped by topic below; each topic's code lives in its own source file.
+// The members are grouped by topic below; each topic's code lives in its own source file.
 #pragma once
 
 #include <QList>
@@ -410,8 +413,8 @@ public:
     QListWidget* ListBox1 = nullptr;
     // The Layers list.
     QListWidget* ListBox2 = nullptr;
-    // Zoom slider, 1..40 (10 = 1:1).
-    QSlider* TrackBar1 = nullptr;
+    // Zoom bar, 1..40 (10 = 1:1).
+    ZoomBar* TrackBar1 = nullptr;
     // "undo": take an undo snapshot at every committing redraw.
     QCheckBox* CheckBox2 = nullptr;
     // Background pattern of the view.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <algorithm>
 #include <bit>
@@ -319,6 +320,47 @@ std::optional<Snapshot> readSnapshot(const QString& path, QString* error)
     result.plane.allocate(w + 1, h + 1);
     for (int x = 1; x <= w; ++x)
         std::memcpy(result.plane[x] + 1, samples.data() + std::size_t(x - 1) * h, 2 * std::size_t(h));
+    return result;
+}
+
+// ---- The slot folder of a running copy ----
+
+namespace {
+
+// The lock file that marks a slot folder as held by a running copy.
+constexpr const char* slotFolderLockName = "undo.lock";
+// Slot folders tried before a copy gives up and shares the temp folder (as if unlocked).
+constexpr int maxSlotFolders = 99;
+
+} // namespace
+
+UndoSlotFolder::UndoSlotFolder() = default;
+UndoSlotFolder::~UndoSlotFolder() = default;
+UndoSlotFolder::UndoSlotFolder(UndoSlotFolder&&) noexcept = default;
+UndoSlotFolder& UndoSlotFolder::operator=(UndoSlotFolder&&) noexcept = default;
+
+UndoSlotFolder UndoSlotFolder::claim(const QString& tempFolder)
+{
+    UndoSlotFolder result;
+    result.path_ = tempFolder;
+    for (int n = 1; n <= maxSlotFolders; ++n) {
+        const QString folder = n == 1 ? tempFolder : tempFolder + QString::number(n) + QLatin1Char('/');
+        if (!QDir().mkpath(folder)) break;
+        auto lock = std::make_unique<QLockFile>(folder + QLatin1String(slotFolderLockName));
+        // Only a live copy holds a folder, however long it has been running.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            // Slots another copy left in a folder of its own are no history of this one.
+            if (n > 1)
+                for (int k = 0; k <= MaxUndoDepth; ++k) deleteSlot(folder, k);
+            result.path_ = folder;
+            result.lock_ = std::move(lock);
+            return result;
+        }
+        // Held by a live copy: try the next folder. Any other failure (a folder that cannot be
+        // written) would repeat in every folder.
+        if (lock->error() != QLockFile::LockFailedError) break;
+    }
     return result;
 }
 

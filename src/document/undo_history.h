@@ -16,11 +16,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/file_io.h"
 #include "core/plane.h"
 
+class QLockFile;
 struct EditorDocument;
 
 namespace orv {
@@ -104,5 +106,35 @@ struct Snapshot {
 
 // Reads a channel snapshot, checking W, H ≥ 0 and the length 8 + 2 W H first.
 std::optional<Snapshot> readSnapshot(const QString& path, QString* error);
+
+// ---- The slot folder of a running copy ----
+
+// The folder that holds one running copy's undo slots, claimed for as long as the object lives.
+//
+// Several copies of the program may run on one program folder. The first keeps its slots in the
+// temp folder itself, where they last from one run to the next. A copy that finds the temp folder
+// held by a live copy takes temp/2/, temp/3/ …, the first one free, and clears the slots left
+// there by an earlier copy: they belong to no image of its own. A folder is held by a lock file
+// ("undo.lock") in it; a lock left by a copy that died is taken over. Channel snapshots stay in
+// the temp folder, shared by all copies.
+class UndoSlotFolder {
+public:
+    // No folder claimed yet.
+    UndoSlotFolder();
+    ~UndoSlotFolder();
+    UndoSlotFolder(UndoSlotFolder&&) noexcept;
+    UndoSlotFolder& operator=(UndoSlotFolder&&) noexcept;
+
+    // Claims the first free slot folder of `tempFolder` (ending with '/'). When no lock can be
+    // made at all (a folder that cannot be written), the temp folder itself serves, unlocked.
+    static UndoSlotFolder claim(const QString& tempFolder);
+
+    // The folder, ending with '/'; empty when none was claimed.
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
 
 } // namespace orv

@@ -69,13 +69,14 @@ void TForm11::ToolButton18Click()
     const int depth = TForm20::maxUndoOperations();
     const int next = UndoLevel + 1;
     if (next > depth) {
-        UndoLevel = static_cast<std::uint8_t>(depth);
+        // Nothing is restored, so UndoLevel keeps naming the state on screen (it may lie beyond
+        // a depth lowered meanwhile): the next operation then keeps that state as slot 1.
         tellHowFarUndoReaches(depth);
         return;
     }
     // A slot that was never written (a fresh temp folder, or a depth raised lately) cannot be
     // reached: say how far Undo goes and stay where we are.
-    const QString folder = TForm20::historyFolder();
+    const QString folder = TForm20::undoSlotFolder();
     if (!orv::undoSlotExists(folder, next)) {
         tellHowFarUndoReaches(orv::availableUndoSteps(folder, depth));
         return;
@@ -96,7 +97,7 @@ void TForm11::PopupMenu3Popup()
 
 void TForm11::PopupMenu3ItemClick(int k)
 {
-    const QString folder = TForm20::historyFolder();
+    const QString folder = TForm20::undoSlotFolder();
     if (!orv::undoSlotExists(folder, k)) {
         tellHowFarUndoReaches(orv::availableUndoSteps(folder, TForm20::maxUndoOperations()));
         refreshUndoMenu();

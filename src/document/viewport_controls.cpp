@@ -16,23 +16,23 @@
 #include "platform/ui.h"
 
 namespace {
-// Delay before a held groove click starts repeating, as the platform's scroll bars wait.
+// Delay before a held arrow starts repeating, as the platform's scroll bars wait.
 constexpr int repeatDelayMs = 500;
 } // namespace
 
-ZoomSlider::ZoomSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
+ZoomBar::ZoomBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
-void ZoomSlider::mousePressEvent(QMouseEvent* event)
+void ZoomBar::mousePressEvent(QMouseEvent* event)
 {
     emit pressed();
-    QSlider::mousePressEvent(event);
-    // The slider starts its own repeat with a fixed interval; hold it to the chosen one.
+    QScrollBar::mousePressEvent(event);
+    // The bar starts its own repeat with a fixed interval; hold it to the chosen one.
     if (repeatAction() != SliderNoAction) setRepeatAction(repeatAction(), repeatDelayMs, repeatInterval_);
 }
 
-void ZoomSlider::mouseReleaseEvent(QMouseEvent* event)
+void ZoomBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    QSlider::mouseReleaseEvent(event);
+    QScrollBar::mouseReleaseEvent(event);
     emit released();
 }
 

@@ -1,8 +1,8 @@
-// Small controls of the editor's zoom band and preview band: the zoom slider with its press and
+// Small controls of the editor's zoom band and preview band: the zoom bar with its press and
 // release events and adjustable repeat interval, the triangular zoom gauge and the pan arrows.
 #pragma once
 
-#include <QSlider>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <functional>
@@ -13,21 +13,21 @@ class QToolButton;
 // arrow (Prev).
 enum class TUDBtnType { btNext, btPrev };
 
-// A horizontal slider that reports presses and releases and repeats clicks on its groove at an
-// interval chosen when it is pressed.
-class ZoomSlider : public QSlider {
+// The zoom control: a horizontal scroll bar whose arrow buttons step one position, repeating
+// while held at an interval chosen when it is pressed. It reports presses and releases.
+class ZoomBar : public QScrollBar {
     Q_OBJECT
 public:
-    explicit ZoomSlider(Qt::Orientation orientation, QWidget* parent = nullptr);
+    explicit ZoomBar(QWidget* parent = nullptr);
 
-    // Interval of the auto-repeat while the groove is held, in milliseconds.
+    // Interval of the auto-repeat while an arrow or the track is held, in milliseconds.
     void setRepeatInterval(int ms) { repeatInterval_ = ms; }
     int repeatInterval() const { return repeatInterval_; }
 
 signals:
-    // Before the slider handles a press.
+    // Before the bar handles a press.
     void pressed();
-    // After the slider handled a release (and any value change it caused).
+    // After the bar handled a release (and any value change it caused).
     void released();
 
 protected:

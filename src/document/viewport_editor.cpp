@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr int keyEnter = 13;
-// The slider's repeat interval while held, by position.
+// The zoom bar's repeat interval while held, by position.
 constexpr int repeatFast = 50;
 constexpr int repeatSlow = 80;
 // The pan arrows move the view by this many image pixels.
@@ -41,20 +42,18 @@ constexpr int displayRedrawDelayMs = 500;
 
 void TForm11::buildViewportControls()
 {
-    // Zoom band. The slider steps one position per click or repeat; it takes no keyboard focus,
-    // so Page Up and Page Down reach the editor's zoom items.
+    // Zoom band. The bar steps one position per arrow click, track click or repeat; it takes no
+    // keyboard focus, so Page Up and Page Down reach the editor's zoom items.
     TrackBar1->setSingleStep(1);
     TrackBar1->setPageStep(1);
     TrackBar1->setFocusPolicy(Qt::NoFocus);
-    onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
-    if (auto* zoom = qobject_cast<ZoomSlider*>(TrackBar1)) {
-        onSignal(zoom, &ZoomSlider::pressed, [this] { TrackBar1MouseDown(); });
-        // The release's own change event, which applies a pending zoom, comes after it.
-        onSignal(zoom, &ZoomSlider::released, [this] {
-            TrackBar1MouseUp();
-            if (ZoomPending) TrackBar1Change();
-        });
-    }
+    onSignal(TrackBar1, &QScrollBar::valueChanged, [this] { TrackBar1Change(); });
+    onSignal(TrackBar1, &ZoomBar::pressed, [this] { TrackBar1MouseDown(); });
+    // The release's own change event, which applies a pending zoom, comes after it.
+    onSignal(TrackBar1, &ZoomBar::released, [this] {
+        TrackBar1MouseUp();
+        if (ZoomPending) TrackBar1Change();
+    });
     vqGauge1 = addControl<TriangleGauge>("vqGauge1");
     vqGauge1->setProgress(orv::zoomGaugePercent(TrackBar1->value()));
     Button3 = addControl<QPushButton>("Button3", QStringLiteral("Fit width"));
@@ -166,8 +165,7 @@ void TForm11::TrackBar1Change()
 
 void TForm11::TrackBar1MouseDown()
 {
-    if (auto* zoom = qobject_cast<ZoomSlider*>(TrackBar1))
-        zoom->setRepeatInterval(TrackBar1->value() > 9 ? repeatFast : repeatSlow);
+    TrackBar1->setRepeatInterval(TrackBar1->value() > 9 ? repeatFast : repeatSlow);
 }
 
 void TForm11::TrackBar1MouseUp()

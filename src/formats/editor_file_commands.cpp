@@ -350,10 +350,8 @@ void TForm11::Save1Click()
 
     const QString name = withDefaultExtension(*chosen, filter.extension);
     SaveFileName = name;
-    if (QFileInfo::exists(name) &&
-        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
-                   MsgYes | MsgNo) != MsgYes)
-        return;
+    // What can be refused without writing is refused before the overwrite question: a Yes is
+    // not followed by a refusal.
     if (colour && !coloursComplete(*this)) {
         messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
                    MsgIcon::Error, MsgOk);
@@ -364,11 +362,15 @@ void TForm11::Save1Click()
         return;
     }
     const QStringList fallback = patternEndings(filter.patterns);
+    if (!canWrite(filter.writer, name, fallback)) {
+        messageDlg(unsupportedFormatText(name), MsgIcon::Error, MsgOk);
+        return;
+    }
+    if (QFileInfo::exists(name) &&
+        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
+                   MsgYes | MsgNo) != MsgYes)
+        return;
     if (filter.action == SaveAction::JpegDialog) {
-        if (!canWrite(WriteRoutine::saveJPEG, name, fallback)) {
-            messageDlg(unsupportedFormatText(name), MsgIcon::Error, MsgOk);
-            return;
-        }
         Form50->Show();
         return;
     }

@@ -34,6 +34,11 @@ bool covers(const TImagePlane& plane, std::int32_t width, std::int32_t height)
     return plane.columns() > width && plane.rows() > height;
 }
 
+QString editedPlaneMissingText()
+{
+    return QStringLiteral("The edited plane is not loaded or has different dimensions");
+}
+
 // Writes `count` planes through the editor's FITS output file, replacing the file only when
 // every byte was written.
 bool writePlanes(TForm11& editor, const QString& name, const TImagePlane* const* planes, int count,
@@ -118,8 +123,13 @@ bool readFITSmix(const QString& name)
     const std::int32_t w = editor.ImageWidth;
     const std::int32_t h = editor.ImageHeight;
     const bool sizesKnown = header.naxis1 && header.naxis2;
-    if (sizesKnown && (*header.naxis1 != w || *header.naxis2 != h || !covers(editor.LayerPlane, w, h))) {
+    if (sizesKnown && (*header.naxis1 != w || *header.naxis2 != h)) {
         showMessage(QStringLiteral("Images have different size!"));
+        return false;
+    }
+    // The file fits the image, but the samples would go into a plane that does not hold it.
+    if (!covers(editor.LayerPlane, w, h)) {
+        messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
         return false;
     }
     DecodeResult decoded = reader.decode(fitsRangeSetting(), fits::Planes::First, gauge);
@@ -146,8 +156,7 @@ bool TForm11::saveFITS(const QString& name)
     const std::int32_t w = ImageWidth;
     const std::int32_t h = ImageHeight;
     if (w < 1 || h < 1 || !covers(LayerPlane, w, h)) {
-        messageDlg(QStringLiteral("The edited plane is not loaded or has different dimensions"),
-                   MsgIcon::Error, MsgOk);
+        messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
         return false;
     }
     const TImagePlane* planes[] = {&LayerPlane};

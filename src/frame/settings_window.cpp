@@ -2,13 +2,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -52,6 +50,7 @@ QVBoxLayout* addPage(QTabWidget* tabs, const char* name, const QString& caption)
 TForm85::TForm85() : Form(85, QStringLiteral("Settings"), FormKind::Modal, QSize(274, 289))
 {
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    setCentredOnDesktop(true);
     PageControl1 = addControl<QTabWidget>("PageControl1");
 
     QVBoxLayout* openSave = addPage(PageControl1, "TabSheet1", QStringLiteral("Open/Save Settings"));
@@ -101,15 +100,6 @@ TForm85::TForm85() : Form(85, QStringLiteral("Settings"), FormKind::Modal, QSize
 }
 
 void TForm85::Button1Click() { closeModal(orv::mrOk); }
-
-void TForm85::FormShow()
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-}
 
 void TForm85::FormCreate()
 {

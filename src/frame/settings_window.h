@@ -46,10 +46,6 @@ public:
 
     // The selection panel was undocked from the editor; the program only ever clears it.
     bool SelectionDockFlag = false;
-
-protected:
-    // Centres the window on the desktop.
-    void FormShow() override;
 };
 
 extern TForm85* Form85;

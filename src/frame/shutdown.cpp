@@ -1,6 +1,12 @@
 #include "frame/shutdown.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "frame/forms.h"
 #include "platform/ui.h"
@@ -22,8 +28,15 @@ bool confirmProgramEnd()
            orv::MsgYes;
 }
 
+void endShutterUse()
+{
+    if (Form1) orv::guarded([] { Form1->endShutterUse(); });
+}
+
 void endProgram()
 {
+    // The shutter closes first: a message box about the settings must not hold it open.
+    endShutterUse();
     // Whatever happens while the settings are written, the program ends: every window may be
     // hidden already, and a program without a window could not be closed any more.
     orv::guarded([] { Form1->SaveSettings1(); });
@@ -34,4 +47,47 @@ void endProgramWhenNoTopLevelVisible()
 {
     if (topLevelVisibleBesides(nullptr)) return;
     endProgram();
+}
+
+namespace {
+
+int terminationSocket[2] = {-1, -1};
+bool terminationSeen = false;
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(terminationSocket[1], &byte, 1);
+}
+
+} // namespace
+
+void endEventLoopOnTermination(QCoreApplication& app)
+{
+    if (terminationSocket[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationSocket) != 0) return;
+        auto* notifier = new QSocketNotifier(terminationSocket[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t n = ::read(terminationSocket[0], &byte, 1);
+            terminationSeen = true;
+            QCoreApplication::exit(0);
+        });
+    }
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool terminationRequested() { return terminationSeen; }
+
+int runUntilProgramEnd(QCoreApplication& app)
+{
+    const int code = app.exec();
+    // However the loop ended (the close rule, a signal), no shutter stays open behind it.
+    endShutterUse();
+    return code;
 }

@@ -1,6 +1,8 @@
 #include "platform/form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 Form::Form(int number, const QString& caption, FormKind kind, QSize clientSize)
@@ -55,6 +57,12 @@ void Form::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) return;
+    if (centredOnDesktop_)
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
     orv::guarded([this] { FormShow(); });
     emit shown();
 }

@@ -49,6 +49,9 @@ public:
     void setModalResult(int result) { modalResult_ = result; }
     // Ends a modal showing with `result`.
     void closeModal(int result);
+    // Places the window centred on the desktop (the primary screen's work area) whenever it is
+    // shown; otherwise the window manager places it.
+    void setCentredOnDesktop(bool centred) { centredOnDesktop_ = centred; }
 
 signals:
     void hidden();
@@ -90,6 +93,7 @@ private:
     int number_;
     FormKind kind_;
     int modalResult_ = orv::mrNone;
+    bool centredOnDesktop_ = false;
     QWidget* body_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
 };

@@ -48,7 +48,7 @@ void RecordingShutterLines::reset()
     openPort = 0;
     dtr = rts = false;
     dataRegister.clear();
-    claimed_ = false;
+    claimed_ = 0;
     opens = closes = 0;
     ++generation_;
 }
@@ -77,18 +77,19 @@ bool RecordingShutterLines::parallelDriverRunning()
 
 bool RecordingShutterLines::writeParallel(std::uint16_t address, std::uint8_t value)
 {
+    if (claimed_ != address) releaseParallel();
     calls << QStringLiteral("write 0x%1 %2").arg(address, 0, 16).arg(value);
     if (!driverRunning || parallelPortIndex(address) == 0) return false;
     dataRegister[address] = value;
-    claimed_ = true;
+    claimed_ = address;
     return true;
 }
 
 void RecordingShutterLines::releaseParallel()
 {
-    if (!claimed_) return;
-    claimed_ = false;
-    calls << QStringLiteral("release");
+    if (claimed_ == 0) return;
+    calls << QStringLiteral("release 0x%1").arg(claimed_, 0, 16);
+    claimed_ = 0;
 }
 
 } // namespace orv

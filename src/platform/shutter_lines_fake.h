@@ -15,8 +15,9 @@ namespace orv {
 class RecordingShutterLines final : public ShutterLines {
 public:
     // Calls in order, as text: "open 3 1200 8 0 0", "open 300 failed", "lines 3 1 1",
-    // "lines closed 1 1", "close 3", "driver", "write 0x378 255", "release" (of a
-    // claimed parallel port).
+    // "lines closed 1 1", "close 3", "driver", "write 0x378 255", "release 0x378" (of a
+    // claimed parallel port; a write to another address gives the claimed one back first, as
+    // the Linux lines do, and leaves its data register as it was).
     QStringList calls;
 
     // Scripted behaviour.
@@ -46,7 +47,7 @@ public:
 private:
     friend class RecordedSerialPort;
     int generation_ = 0;  // tells the port objects of earlier resets apart
-    bool claimed_ = false; // a parallel port was written since the last release
+    std::uint16_t claimed_ = 0; // the parallel port written since the last release, or 0
 };
 
 // Installs a RecordingShutterLines for the lifetime of the object.

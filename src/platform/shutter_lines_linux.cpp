@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <optional>
@@ -65,6 +66,13 @@ public:
         port_.setFlowControl(QSerialPort::NoFlowControl);
         // Exclusive (QSerialPort locks the device), read and write, existing devices only.
         if (!port_.open(QIODevice::ReadWrite)) return false;
+        // Should the program end without closing the port, the device drops the lines when it
+        // is closed for the last time.
+        termios t{};
+        if (::tcgetattr(port_.handle(), &t) == 0 && !(t.c_cflag & HUPCL)) {
+            t.c_cflag |= HUPCL;
+            ::tcsetattr(port_.handle(), TCSANOW, &t);
+        }
         // The tty driver raises DTR and RTS on open; a resting shutter port has them low.
         setLines(false, false);
         return true;
@@ -80,9 +88,13 @@ public:
         return d && r;
     }
 
+    // The lines are dropped before the port is closed: closing restores the device's earlier
+    // settings, which need not hang up.
     void close() override
     {
-        if (port_.isOpen()) port_.close();
+        if (!port_.isOpen()) return;
+        setLines(false, false);
+        port_.close();
     }
 
 private:
@@ -140,12 +152,20 @@ bool LinuxShutterLines::writeParallel(std::uint16_t address, std::uint8_t value)
         parallelAddress_ = address;
     }
     unsigned char byte = value;
-    return ::ioctl(parallelFd_, PPWDATA, &byte) == 0;
+    if (::ioctl(parallelFd_, PPWDATA, &byte) != 0) return false;
+    parallelByte_ = value;
+    return true;
 }
 
 void LinuxShutterLines::releaseParallel()
 {
     if (parallelFd_ < 0) return;
+    // A port is never given back with its data lines raised.
+    if (parallelByte_ != 0) {
+        unsigned char zero = 0;
+        ::ioctl(parallelFd_, PPWDATA, &zero);
+        parallelByte_ = 0;
+    }
     ::ioctl(parallelFd_, PPRELEASE);
     ::close(parallelFd_);
     parallelFd_ = -1;

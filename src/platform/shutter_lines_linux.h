@@ -1,6 +1,7 @@
 // Shutter lines on Linux: serial ports through QSerialPort (DTR and RTS), the parallel data
 // register through ppdev (/dev/parportN, claimed with PPCLAIM, written with PPWDATA). Neither
 // needs root: the user belongs to the groups "dialout" and "lp". No raw port I/O is done.
+// A serial port is closed and a parallel port given back only after its lines are dropped.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,7 @@ private:
     ParallelDeviceMap parallelDevice_;
     int parallelFd_ = -1;               // claimed ppdev device, or -1
     std::uint16_t parallelAddress_ = 0; // its data-register address
+    std::uint8_t parallelByte_ = 0;     // the byte last written to it
 };
 
 } // namespace orv

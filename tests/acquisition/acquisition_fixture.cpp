@@ -14,11 +14,11 @@ namespace orv::test {
 void AcquisitionTest::SetUp()
 {
     for (QTimer* t : {Form1->Timer1, Form1->Timer2, Form1->Timer3, Form3->Timer1}) t->stop();
-    Form1->Hide();
-    Form13->Hide();
+    for (Form* f : std::initializer_list<Form*>{Form38, Form1, Form4, Form11, Form13}) f->Hide();
     Form1->Runner.stop();
     if (Form1->ExposureRunning) Form1->Image6Click();
     ClosePort(Form1->PortHandle);
+    releaseParallelPort();
     {
         QSignalBlocker b1(Form13->RadioButton1);
         Form13->RadioButton1->setChecked(true);
@@ -45,8 +45,9 @@ void AcquisitionTest::TearDown()
 {
     Form1->Runner.stop();
     if (Form1->ExposureRunning) Form1->Image6Click();
-    Form1->Hide();
+    for (Form* f : std::initializer_list<Form*>{Form38, Form1, Form4, Form11}) f->Hide();
     ClosePort(Form1->PortHandle);
+    releaseParallelPort();
     PortMode = 0;
 }
 

@@ -1,6 +1,6 @@
 // Fixture of the acquisition tests: the recording shutter lines installed, the shared port
-// state, camera control and the port settings as at start-up, no recorded messages, and the
-// windows' timers stopped so that only the tests tick them.
+// state, camera control and the port settings as at start-up, no top-level window visible, no
+// recorded messages, and the windows' timers stopped so that only the tests tick them.
 #pragma once
 
 #include <QString>

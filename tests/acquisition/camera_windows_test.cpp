@@ -5,10 +5,12 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -196,4 +198,20 @@ TEST_F(CameraWindows, PhotoButtonWaitsForCreation)
     Form1->Image1Click();
     EXPECT_FALSE(Form1->ExposureRunning);
     Form1->CameraControlReady = true;
+}
+
+TEST_F(CameraWindows, CameraControlAndPortSettingsOpenCentredOnTheDesktop)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint centre = screen->availableGeometry().center();
+    for (Form* window : std::initializer_list<Form*>{Form1, Form13}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->Hide();
+        window->move(screen->availableGeometry().topLeft());  // where the user left it
+        window->Show();
+        const QPoint shown = window->frameGeometry().center();
+        EXPECT_LE((shown - centre).manhattanLength(), 2) << shown.x() << "," << shown.y();
+        window->Hide();
+    }
 }

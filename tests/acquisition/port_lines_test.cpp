@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -67,7 +68,9 @@ TEST_F(AcquisitionTest, SerialRoutinesOpenLowSwitchAndCloseOnce)
     // A closed port switches nothing and leaves the LED state alone.
     EXPECT_FALSE(SetLines(handle, true, true));
     EXPECT_FALSE(ShutterLineState);
-    EXPECT_EQ(lines().calls, (QStringList{"open 12 1200 8 0 0", "lines 12 1 1", "lines 12 0 0", "close 12"}));
+    EXPECT_EQ(lines().calls,
+              (QStringList{"open 12 1200 8 0 0", "lines 12 1 1", "lines 12 0 0", "lines 12 0 0", "close 12"}))
+        << "the lines are dropped before every close";
 }
 
 TEST_F(AcquisitionTest, FailedOpenLeavesNoPortAndReopeningClosesTheOldOne)
@@ -79,7 +82,8 @@ TEST_F(AcquisitionTest, FailedOpenLeavesNoPortAndReopeningClosesTheOldOne)
     EXPECT_FALSE(handle.isOpen());
     EXPECT_FALSE(SetLines(handle, true, true));
     EXPECT_TRUE(OpenPort(handle, 5, 1200, 8, 0, 0));
-    EXPECT_EQ(lines().calls, (QStringList{"open 3 1200 8 0 0", "close 3", "open 4 failed", "open 5 1200 8 0 0"}));
+    EXPECT_EQ(lines().calls,
+              (QStringList{"open 3 1200 8 0 0", "lines 3 0 0", "close 3", "open 4 failed", "open 5 1200 8 0 0"}));
     ClosePort(handle);
 }
 
@@ -133,7 +137,7 @@ TEST_F(AcquisitionTest, ChoosingSerialPortsOpensThemWithLinesLow)
     Form13->ComboBox1Change();
     EXPECT_EQ(Form1->PortNumber, 255);
     EXPECT_EQ(Form1->Label5->text(), "COM 255");
-    EXPECT_EQ(lines().calls, (QStringList{"open 3 1200 8 0 0", "lines 3 0 0", "close 3",
+    EXPECT_EQ(lines().calls, (QStringList{"open 3 1200 8 0 0", "lines 3 0 0", "lines 3 0 0", "close 3",
                                           "open 255 1200 8 0 0", "lines 255 0 0"}));
     EXPECT_TRUE(scriptedUi().messages.empty());
     EXPECT_EQ(PortMode, 0);
@@ -171,7 +175,7 @@ TEST_F(AcquisitionTest, ParallelChoiceSwitchesToTheDataRegister)
     EXPECT_EQ(LptAddress, 632);
     EXPECT_FALSE(Form13->ComboBox1->isEnabled());
     EXPECT_TRUE(Form13->ComboBox2->isEnabled());
-    EXPECT_EQ(lines().calls, (QStringList{"close 1", "driver"}));
+    EXPECT_EQ(lines().calls, (QStringList{"lines 1 0 0", "close 1", "driver"}));
 
     // Another LPT row: no driver test, the mode stays.
     lines().calls.clear();
@@ -239,7 +243,7 @@ TEST_F(AcquisitionTest, ShowingCameraControlOpensTheChosenPortOnce)
     chooseSerialRow(5);
     Form1->Hide();
     Form1->Show();
-    EXPECT_EQ(lines().calls, (QStringList{"close 5", "open 6 1200 8 0 0", "lines 6 0 0"}));
+    EXPECT_EQ(lines().calls, (QStringList{"lines 5 0 0", "close 5", "open 6 1200 8 0 0", "lines 6 0 0"}));
     EXPECT_EQ(Form1->Label5->text(), "COM 6");
 }
 
@@ -277,6 +281,7 @@ TEST_F(AcquisitionTest, ShowingCameraControlInParallelModeTakesTheChosenAddress)
 
 TEST_F(AcquisitionTest, ClosingCameraControlClosesThePortAfterTheRunningExposure)
 {
+    Form38->Show();  // the program goes on
     chooseSerialRow(1);
     Form1->Show();
     Form1->SpinEdit1->setValue(2);
@@ -315,14 +320,25 @@ TEST_F(AcquisitionTest, PortChangedDuringARunKeepsTheLinesRaised)
     Form1->Show();
     Form1->SpinEdit1->setValue(5);
     Form1->Image1Click();
+    lines().calls.clear();
     chooseSerialRow(1);
     Form13->ComboBox1Change();
     EXPECT_EQ(lines().openPort, 2);
     EXPECT_TRUE(lines().serialHigh()) << "the running exposure goes on on the new port";
+    // The old port is closed, its raised lines with it, before the new one opens, and nothing
+    // touches it afterwards.
+    const QStringList& calls = lines().calls;
+    const qsizetype closed = calls.indexOf(QStringLiteral("close 1"));
+    ASSERT_GE(closed, 0) << calls.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_LT(closed, calls.indexOf(QStringLiteral("open 2 1200 8 0 0"))) << calls.join(QStringLiteral(" | ")).toStdString();
+    const QRegularExpression oldPort(QStringLiteral("^(lines|open|close) 1( |$)"));
+    for (qsizetype i = closed + 1; i < calls.size(); ++i)
+        EXPECT_FALSE(oldPort.match(calls[i]).hasMatch()) << calls[i].toStdString();
 }
 
 TEST_F(AcquisitionTest, ClosingCameraControlDuringATaskListKeepsThePortUntilTheListEnds)
 {
+    Form38->Show();  // the program goes on
     chooseSerialRow(0);
     Form1->Show();
     Form1->Tasks.append(TaskCapture, 2);
@@ -342,6 +358,7 @@ TEST_F(AcquisitionTest, ClosingCameraControlDuringATaskListKeepsThePortUntilTheL
 
 TEST_F(AcquisitionTest, PortChosenAfterAPutOffCloseStaysOpen)
 {
+    Form38->Show();  // the program goes on
     chooseSerialRow(0);
     Form1->Show();
     Form1->SpinEdit1->setValue(1);

@@ -1,53 +1,30 @@
 // The Linux shutter lines against real devices: a pseudo-terminal stands in for a serial port
-// (it opens and closes like one, but has no modem lines), and a plain file for a parallel port
-// that cannot be claimed.
+// (it opens and closes like one; its DTR and RTS are emulated where a test asks for them), and a
+// plain file for a parallel port that cannot be claimed.
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include "acquisition_fixture.h"
 #include "frame/forms.h"
 #include "platform/shutter_lines_linux.h"
+#include "pty_modem_lines.h"
 
 using namespace orv;
 using orv::test::scriptedUi;
 
+using orv::test::PseudoTerminal;
+
 namespace {
 
-// A pseudo-terminal pair held for one test.
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = QString::fromLocal8Bit(name);
-    }
-    ~PseudoTerminal()
-    {
-        if (slave_ >= 0) ::close(slave_);
-        if (master_ >= 0) ::close(master_);
-    }
-    bool valid() const { return !path_.isEmpty(); }
-    const QString& path() const { return path_; }
-    termios settings() const
-    {
-        termios t{};
-        tcgetattr(master_, &t);
-        return t;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    QString path_;
-};
+constexpr int bothLines = TIOCM_DTR | TIOCM_RTS;
 
 } // namespace
 
@@ -81,6 +58,29 @@ TEST(SerialDevice, OpensConfiguresAndClosesAPseudoTerminal)
     // Closed, the device can be opened again.
     auto again = lines.openSerial(1, SerialLineSettings{});
     EXPECT_TRUE(again && again->isOpen());
+}
+
+// The lines are dropped before the port is closed, and while it is open the device hangs up
+// (drops them) when the program is ended without closing it.
+TEST(SerialDevice, ClosingDropsTheLinesAndTheDeviceHangsUpOnAnyEnd)
+{
+    PseudoTerminal pty(true);
+    ASSERT_TRUE(pty.valid());
+    termios t = pty.settings();
+    t.c_cflag &= ~tcflag_t(HUPCL);
+    pty.setSettings(t);
+    ASSERT_EQ(pty.lines(), bothLines) << "raised, as a serial driver raises them on open";
+    LinuxShutterLines lines([&](int n) { return n == 1 ? pty.path() : QString(); });
+
+    auto port = lines.openSerial(1, SerialLineSettings{});
+    ASSERT_TRUE(port);
+    EXPECT_EQ(pty.lines(), 0) << "an opened port rests low";
+    EXPECT_TRUE(pty.settings().c_cflag & HUPCL);
+    ASSERT_TRUE(port->setLines(true, true));
+    EXPECT_EQ(pty.lines(), bothLines);
+    port->close();
+    EXPECT_EQ(pty.lines(), 0);
+    EXPECT_TRUE(lines.openSerial(1, SerialLineSettings{})) << "closed";
 }
 
 TEST(SerialDevice, RefusesMissingDevicesAndBadSettings)
@@ -140,5 +140,42 @@ TEST_F(SerialDeviceWindow, PortSettingsOpenThePseudoTerminalAndReportAMissingPor
     Form13->ComboBox1Change();
     EXPECT_TRUE(Form1->PortHandle.isOpen());
     ClosePort(Form1->PortHandle);
+    setShutterLines(previous);
+}
+
+// Camera control on two pseudo-terminals with modem lines: a change of port during an exposure
+// leaves the old one low and closed and raises the new one until the exposure ends; closing the
+// port during a run drops its lines.
+TEST_F(SerialDeviceWindow, PortChangeAndCloseLeaveThePseudoTerminalsLow)
+{
+    PseudoTerminal first(true), second(true);
+    ASSERT_TRUE(first.valid() && second.valid());
+    LinuxShutterLines lines([&](int n) { return n == 1 ? first.path() : n == 2 ? second.path() : QString(); });
+    ShutterLines* previous = setShutterLines(&lines);
+
+    chooseSerialRow(0);
+    Form1->Show();
+    Form1->SpinEdit1->setValue(2);
+    Form1->Image1Click();
+    EXPECT_EQ(first.lines(), bothLines);
+
+    chooseSerialRow(1);
+    Form13->ComboBox1Change();
+    EXPECT_EQ(first.lines(), 0) << "the old port is dropped";
+    EXPECT_EQ(second.lines(), bothLines) << "the exposure goes on on the new port";
+    auto reopened = lines.openSerial(1, SerialLineSettings{});
+    EXPECT_TRUE(reopened) << "the old port is closed";
+    reopened.reset();
+    for (int tick = 0; tick < 3; ++tick) Form1->Timer1Timer();
+    EXPECT_FALSE(Form1->ExposureRunning);
+    EXPECT_EQ(second.lines(), 0);
+
+    Form1->Image1Click();
+    ASSERT_EQ(second.lines(), bothLines);
+    ClosePort(Form1->PortHandle);
+    EXPECT_EQ(second.lines(), 0);
+    EXPECT_EQ(first.lines(), 0);
+
+    Form1->Image6Click();
     setShutterLines(previous);
 }

@@ -304,7 +304,14 @@ TEST_F(Channels, CreationDefaults)
     EXPECT_EQ(Form11->OverviewMode, 0);
     EXPECT_EQ(Form11->LastZoom, 1.0);
     EXPECT_TRUE(Form11->DrawEnabled);
-    EXPECT_EQ(Form11->TrackBar1->value(), 10);
+    // The zoom position of an editor as it is built (the fixture sets the shared editor's).
+    {
+        TForm11 fresh;
+        EXPECT_EQ(fresh.TrackBar1->value(), 10);
+        EXPECT_EQ(fresh.TrackBar1->minimum(), 1);
+        EXPECT_EQ(fresh.TrackBar1->maximum(), 40);
+        EXPECT_EQ(fresh.TrackBar1->repeatInterval(), 15);
+    }
     // The channel pop-up: radio items, "Luminance" checked, all disabled.
     for (QAction* a : {Form11->Red1, Form11->Green1, Form11->Blue1, Form11->Luminance1, Form11->RGB1}) {
         EXPECT_TRUE(a->isCheckable());

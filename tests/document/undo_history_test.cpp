@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,25 @@ TEST_F(UndoHistoryTest, LoweringTheDepthKeepsTheOlderSlotsOnDisk)
     EXPECT_EQ(fileBytes(undoSlotPath(folder(), 10, "blu")), slot10);
 }
 
+TEST_F(UndoHistoryTest, DepthLoweredBelowTheStepShownKeepsTheStateShown)
+{
+    for (int n = 1; n <= 10; ++n) operation(n);  // slot k holds image 10 − k
+    for (int press = 1; press <= 5; ++press) Form11->ToolButton18Click();
+    ASSERT_EQ(shownImage(), 5);
+
+    Form85->SpinEdit2->setValue(2);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 2 operations can be undone"});
+    EXPECT_EQ(shownImage(), 5);
+    EXPECT_EQ(Form11->UndoLevel, 5) << "UndoLevel names the state on screen";
+
+    operation(11);  // applied to image 5
+    EXPECT_EQ(slotImage(0), 11);
+    EXPECT_EQ(slotImage(1), 5);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(shownImage(), 5);
+}
+
 TEST_F(UndoHistoryTest, UndoPastTheSlotsOnDiskSaysHowFarItReaches)
 {
     operation(1);
@@ -342,6 +362,36 @@ TEST_F(UndoHistoryTest, NumpyReadsSlotAndSnapshotFiles)
     const auto result = runReferenceCheck(QStringLiteral("undo_slot_check.py"),
                                           {folder(), QString::number(w), QString::number(h), snapshot});
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(UndoSlotFolderTest, CopiesTakeTheFirstFreeFolderAndClearItsOldSlots)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString temp = dir.path() + QStringLiteral("/temp/");
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("2")));
+    writeBytes(undoSlotPath(temp, 0, "red"), "first copy's history");
+    writeBytes(undoSlotPath(temp + QStringLiteral("2/"), 3, "inf"), "left by an earlier second copy");
+
+    const UndoSlotFolder first = UndoSlotFolder::claim(temp);
+    EXPECT_EQ(first.path(), temp);
+    EXPECT_TRUE(QFileInfo::exists(undoSlotPath(temp, 0, "red"))) << "the first copy's slots last between runs";
+    {
+        const UndoSlotFolder second = UndoSlotFolder::claim(temp);
+        EXPECT_EQ(second.path(), temp + QStringLiteral("2/"));
+        EXPECT_FALSE(QFileInfo::exists(undoSlotPath(second.path(), 3, "inf")));
+        EXPECT_EQ(UndoSlotFolder::claim(temp).path(), temp + QStringLiteral("3/"));
+    }
+    EXPECT_EQ(UndoSlotFolder::claim(temp).path(), temp + QStringLiteral("2/")) << "a released folder is free again";
+
+    // No folder can be made: the temp folder serves as it is, unlocked.
+    writeBytes(dir.path() + QStringLiteral("/plain"), "a file, not a folder");
+    const QString blocked = dir.path() + QStringLiteral("/plain/temp/");
+    EXPECT_EQ(UndoSlotFolder::claim(blocked).path(), blocked);
 }
 
 } // namespace

@@ -5,13 +5,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -184,24 +188,25 @@ protected:
     static bool redrawn() { return viewPixel(0, 0) != 0xFF00FFu; }
     static orv::ViewShift shift() { return {Form11->ViewShiftX, Form11->ViewShiftY}; }
     static int position() { return Form11->TrackBar1->value(); }
-    static ZoomSlider* zoomSlider() { return qobject_cast<ZoomSlider*>(Form11->TrackBar1); }
 };
 
 TEST_F(Viewport, ZoomStepsStopAtTheEndsAndKeepTheCentre)
 {
+    // The view is 783 × 710: the shifts move by round(Δz × 391) and round(Δz × 355).
     struct Step {
         int from;
         void (TForm11::*handler)();
         int to;
         bool redraws;
+        orv::ViewShift shift;
     };
     const Step steps[] = {
-        {1, &TForm11::Zoomin1Click, 1, false},
-        {40, &TForm11::Zoomout1Click, 40, false},
-        {10, &TForm11::Button2Click, 10, false},
-        {10, &TForm11::Zoomin2Click, 9, true},
-        {10, &TForm11::Zoomout2Click, 11, true},
-        {26, &TForm11::N111Click, 10, true},
+        {1, &TForm11::Zoomin1Click, 1, false, {0, 0}},
+        {40, &TForm11::Zoomout1Click, 40, false, {0, 0}},
+        {10, &TForm11::Button2Click, 10, false, {0, 0}},
+        {10, &TForm11::Zoomin2Click, 9, true, {39, 36}},     // 39.1 and 35.5 (a hair above)
+        {10, &TForm11::Zoomout2Click, 11, true, {-39, -36}},
+        {26, &TForm11::N111Click, 10, true, {626, 568}},     // 625.6 and 568
     };
     for (const Step& s : steps) {
         Form11->TrackBar1->setValue(s.from);
@@ -211,7 +216,7 @@ TEST_F(Viewport, ZoomStepsStopAtTheEndsAndKeepTheCentre)
         (Form11->*s.handler)();
         EXPECT_EQ(position(), s.to) << s.from;
         EXPECT_EQ(redrawn(), s.redraws) << s.from;
-        EXPECT_EQ(shift(), orv::keepCentreShift({}, s.from / 10.0, orv::zoomFactor(s.to), 783, 710)) << s.from;
+        EXPECT_EQ(shift(), s.shift) << s.from;
         EXPECT_EQ(Form11->LastZoom, s.to / 10.0) << s.from;
         EXPECT_EQ(Form11->vqGauge1->progress(), orv::zoomGaugePercent(s.to)) << s.from;
     }
@@ -221,14 +226,14 @@ TEST_F(Viewport, ZoomStepsStopAtTheEndsAndKeepTheCentre)
     EXPECT_EQ(Form11->Centering1->shortcut(), QKeySequence(Qt::Key_C));
 }
 
-TEST_F(Viewport, SliderZoomsOnReleaseKeepingTheCentre)
+TEST_F(Viewport, ZoomBarZoomsOnReleaseKeepingTheCentre)
 {
     // Dragging changes only the gauge; the release applies the zoom.
     Form11->TrackBar1->setValue(20);
     EXPECT_FALSE(redrawn());
     EXPECT_EQ(Form11->vqGauge1->progress(), 50);
     EXPECT_EQ(shift(), (orv::ViewShift{0, 0}));
-    emit zoomSlider()->released();
+    emit Form11->TrackBar1->released();
     EXPECT_TRUE(redrawn());
     EXPECT_EQ(shift(), (orv::ViewShift{-391, -355}));
     EXPECT_FALSE(Form11->ZoomPending);
@@ -244,15 +249,61 @@ TEST_F(Viewport, SliderZoomsOnReleaseKeepingTheCentre)
 
     // A release where the zoom did not change leaves the view alone.
     markView();
-    emit zoomSlider()->released();
+    emit Form11->TrackBar1->released();
     EXPECT_FALSE(redrawn());
 
     // The press sets the repeat interval by the position.
     Form11->TrackBar1MouseDown();
-    EXPECT_EQ(zoomSlider()->repeatInterval(), 50);
+    EXPECT_EQ(Form11->TrackBar1->repeatInterval(), 50);
     Form11->TrackBar1->setValue(9);
     Form11->TrackBar1MouseDown();
-    EXPECT_EQ(zoomSlider()->repeatInterval(), 80);
+    EXPECT_EQ(Form11->TrackBar1->repeatInterval(), 80);
+}
+
+TEST_F(Viewport, ZoomBarArrowsStepOnePositionAndRepeatWhileHeld)
+{
+    auto* bar = qobject_cast<QScrollBar*>(Form11->TrackBar1);
+    ASSERT_NE(bar, nullptr) << "the zoom control is a scroll bar with arrow buttons";
+    ASSERT_EQ(bar->orientation(), Qt::Horizontal);
+    bar->resize(300, 18);
+    const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+    const QPoint leftArrow(2, bar->height() / 2);
+    auto mouse = [bar](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+
+    // A click on an arrow moves one position; the release zooms, keeping the centre.
+    mouse(QEvent::MouseButtonPress, rightArrow);
+    EXPECT_EQ(position(), 11);
+    EXPECT_FALSE(redrawn());
+    mouse(QEvent::MouseButtonRelease, rightArrow);
+    EXPECT_TRUE(redrawn());
+    EXPECT_EQ(Form11->LastZoom, 1.1);
+    EXPECT_EQ(shift(), (orv::ViewShift{-39, -36}));
+    mouse(QEvent::MouseButtonPress, leftArrow);
+    mouse(QEvent::MouseButtonRelease, leftArrow);
+    EXPECT_EQ(position(), 10);
+    EXPECT_EQ(Form11->LastZoom, 1.0);
+    EXPECT_EQ(shift(), (orv::ViewShift{0, 0}));
+
+    // Held, the arrow repeats after the platform's delay; nothing is redrawn until the release.
+    markView();
+    mouse(QEvent::MouseButtonPress, rightArrow);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    const int held = position();
+    EXPECT_GE(held, 13);
+    EXPECT_FALSE(redrawn());
+    mouse(QEvent::MouseButtonRelease, rightArrow);
+    EXPECT_EQ(position(), held) << "the release stops the repeat";
+    EXPECT_TRUE(redrawn());
+    EXPECT_EQ(Form11->LastZoom, held / 10.0);
 }
 
 TEST_F(Viewport, FitWidthOfAWideImage)
@@ -347,33 +398,43 @@ TEST_F(Viewport, PanArrowsAndShiftFields)
 
 TEST_F(Viewport, WheelZoomsEverySecondEventWhenAllowed)
 {
+    // Wheel events over the view as the window system delivers them (spontaneous, so that the
+    // view passes them on to the editor).
+    auto wheel = [](QPoint angle) {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, Form11->Image1->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::instance()->notify(Form11->Image1, &event);  // sendEvent would make it synthetic
+    };
+    const QPoint away(0, 120), towards(0, -120), sideways(120, 0);
+
     Form85->CheckBox1->setChecked(false);
-    Form11->FormMouseWheel(120);
-    Form11->FormMouseWheel(120);
+    wheel(away);
+    wheel(away);
     EXPECT_EQ(position(), 10);
     EXPECT_EQ(Form11->WheelCount, 0);
 
     Form85->CheckBox1->setChecked(true);
-    Form11->FormMouseWheel(0);  // sideways scrolling is no wheel step
+    wheel(sideways);  // sideways scrolling is no wheel step
     EXPECT_EQ(Form11->WheelCount, 0);
-    Form11->FormMouseWheel(120);
+    wheel(away);
     EXPECT_EQ(position(), 10);
     EXPECT_EQ(Form11->WheelCount, 1);
     EXPECT_FALSE(redrawn());
-    Form11->FormMouseWheel(120);
+    wheel(away);
     EXPECT_EQ(position(), 8);
     EXPECT_EQ(Form11->WheelCount, 0);
     EXPECT_TRUE(redrawn());
-    EXPECT_EQ(shift(), orv::keepCentreShift({}, 1.0, 0.8L, 783, 710));
+    EXPECT_EQ(shift(), (orv::ViewShift{78, 71}));  // 0.2 × 391 = 78.2, 0.2 × 355 = 71
 
     // One scroll line per notch: every event acts; towards the user zooms out by the steps.
     QApplication::setWheelScrollLines(1);
     Form85->SpinEdit1->setValue(5);
-    Form11->FormMouseWheel(-120);
+    wheel(towards);
     EXPECT_EQ(position(), 13);
-    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(Form11, &wheel);
+    EXPECT_EQ(shift(), (orv::ViewShift{78 - 195, 71 - 177}));  // Δz = 0.8 − 1.3 lies a hair above −0.5
+    wheel(away);
     EXPECT_EQ(position(), 8);
 }
 
@@ -422,17 +483,35 @@ TEST_F(Viewport, DisplayWindowSlidersRedrawOnceAfterTheDelay)
                                                       Form11->TrackBar5, Form11->Button5})
         EXPECT_TRUE(w->isEnabled());
 
+    // Move, wait 300 ms, move again: one redraw on the real timer, 500 ms after the first move.
+    QElapsedTimer clock;
+    int redraws = 0;
+    qint64 firstRedraw = -1;
+    auto runUntil = [&](qint64 ms) {
+        while (clock.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            if (redrawn()) {
+                if (redraws++ == 0) firstRedraw = clock.elapsed();
+                markView();
+            }
+            QThread::msleep(1);
+        }
+    };
+    clock.start();
     Form11->TrackBar3->setValue(1000);
-    Form11->TrackBar3->setValue(2000);
-    Form11->TrackBar5->setValue(40000);
-    EXPECT_FALSE(redrawn());
     EXPECT_TRUE(Form11->RedrawPending);
     EXPECT_TRUE(Form11->Timer2->isActive());
     EXPECT_EQ(Form11->Timer2->interval(), 500);
+    runUntil(300);
+    EXPECT_EQ(redraws, 0);
     EXPECT_EQ(Form11->SpinEdit9->value(), 0);
-
-    Form11->Timer2Timer();
-    EXPECT_TRUE(redrawn());
+    Form11->TrackBar3->setValue(2000);
+    Form11->TrackBar5->setValue(40000);
+    EXPECT_LE(Form11->Timer2->remainingTime(), 250) << "a later move does not start the delay again";
+    runUntil(1300);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_GE(firstRedraw, 450);  // a coarse timer may fire 5 % early
+    EXPECT_LT(firstRedraw, 775) << "the redraw comes 500 ms after the first move, not after the last";
     EXPECT_EQ(Form11->SpinEdit9->value(), 2000);
     EXPECT_EQ(Form11->SpinEdit10->value(), 40000);
     EXPECT_EQ(Form11->DisplayMin, 2000);

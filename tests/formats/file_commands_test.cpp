@@ -548,6 +548,39 @@ TEST_F(FileCommandsTest, SaveRefusesWhatCannotBeWritten)
     EXPECT_FALSE(QFileInfo::exists(name + ".fits"));
 }
 
+TEST_F(FileCommandsTest, RefusalsComeBeforeTheOverwriteQuestion)
+{
+    // Over an existing file, a save that cannot be written says so without asking first: a Yes
+    // is never followed by a refusal.
+    const struct {
+        const char* file;
+        int filter;
+        bool writers;
+        std::function<void()> image;
+        const char* refusal;
+    } rows[] = {
+        {"old.gif", 14, false, [this] { colourImage(4, 4); }, "Unsupported file format: .GIF"},
+        {"old.jpg", 2, false, [this] { colourImage(4, 4); }, "Unsupported file format: .JPG"},
+        {"old.bmp", 1, true, [this] { colourImage(4, 4); Form11->BlueLoaded = false; },
+         "R,G,B channels are not loaded or channels have different dimensions"},
+        {"old.ico", 6, true, [this] { colourImage(256, 10); }, "Image too large!"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        formatRegistry() = FormatRegistry();
+        if (r.writers) recordEverything();
+        calls.clear();
+        scriptedUi().clear();
+        r.image();
+        const QString existing = writeTestFile(QString::fromLatin1(r.file), "old");
+        chooseSave(existing, r.filter);
+        EXPECT_EQ(scriptedUi().texts(), QStringList{QString::fromLatin1(r.refusal)});
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(Form50->Visible());
+        EXPECT_EQ(fileBytes(existing), QByteArray("old"));
+    }
+}
+
 TEST_F(FileCommandsTest, OpenSaveAndReopenAFitsImage)
 {
     // A three-plane file opened through Open, saved through Save, reopened through OpenImage.

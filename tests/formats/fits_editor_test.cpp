@@ -211,6 +211,21 @@ TEST_F(FitsEditorTest, FailedMixChangesNoSampleAndNoCaption)
     EXPECT_EQ(Form11->windowTitle(), QStringLiteral("Editor - (FITS) a.fits"));
     // The header cards of both files were listed.
     EXPECT_GT(infoRows().size(), 10);
+
+    // A file of the image's size while the edited plane does not cover the image: the plane is
+    // at fault, not the file.
+    const QString sameSize = writePattern(QStringLiteral("three.fits"), 3, 3, 1);
+    for (const int columns : {0, 3}) {  // not loaded; storage of 2 × 2 samples
+        SCOPED_TRACE(columns);
+        scriptedUi().clear();
+        Form11->LayerPlane = columns ? TImagePlane(columns, columns) : TImagePlane();
+        EXPECT_FALSE(readFITSmix(sameSize));
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        EXPECT_EQ(scriptedUi().messages[0].text,
+                  QStringLiteral("The edited plane is not loaded or has different dimensions"));
+        EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
+    }
+    EXPECT_EQ(Form11->windowTitle(), QStringLiteral("Editor - (FITS) a.fits"));
 }
 
 TEST_F(FitsEditorTest, SavedFilesReadBackAndMatchTheCodec)

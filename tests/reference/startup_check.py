@@ -1,8 +1,9 @@
 """The program started with a FITS file: undo slot 0 checked against the file with astropy.
 
-  startup_check.py make FOLDER
-      writes FOLDER/start.fits with astropy: three planes of 9 x 6 random 16-bit values
-      (BITPIX 16, BZERO 32768), seeded so that every run gets the same file.
+  startup_check.py make FOLDER [NAME WIDTH HEIGHT SEED]
+      writes FOLDER/NAME (start.fits) with astropy: three planes of WIDTH x HEIGHT (9 x 6)
+      random 16-bit values (BITPIX 16, BZERO 32768), seeded with SEED so that every run gets the
+      same file.
   startup_check.py check FITS TEMPFOLDER
       reads FITS with astropy and checks TEMPFOLDER/0.red, 0.grn, 0.blu and 0.inf: each plane
       file is W and H (little-endian int32) followed by the (W + 1) x (H + 1) samples column after
@@ -16,11 +17,11 @@ import numpy as np
 from astropy.io import fits
 
 
-def make(folder):
-    rng = np.random.default_rng(20240229)
-    data = rng.integers(0, 65536, size=(3, 6, 9), dtype=np.uint16)
-    fits.PrimaryHDU(data).writeto(os.path.join(folder, "start.fits"), overwrite=True)
-    print("start.fits written")
+def make(folder, name="start.fits", width=9, height=6, seed=20240229):
+    rng = np.random.default_rng(seed)
+    data = rng.integers(0, 65536, size=(3, height, width), dtype=np.uint16)
+    fits.PrimaryHDU(data).writeto(os.path.join(folder, name), overwrite=True)
+    print(name, "written")
     return 0
 
 
@@ -47,5 +48,6 @@ def check(path, folder):
 
 if __name__ == "__main__":
     if sys.argv[1] == "make":
-        sys.exit(make(sys.argv[2]))
+        extra = sys.argv[3:]
+        sys.exit(make(sys.argv[2], *(extra[:1] + [int(v) for v in extra[1:]])))
     sys.exit(check(sys.argv[2], sys.argv[3]))

@@ -1,6 +1,7 @@
 #include "support/reference.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QProcess>
 
 namespace orv::test {
@@ -25,7 +26,9 @@ ReferenceResult runReferenceCheck(const QString& script, const QStringList& argu
 
 QString referenceWorkFolder(const QString& name)
 {
-    QDir dir(QDir::tempPath() + QStringLiteral("/orvantica-reference-") + name);
+    // One root per test process, removed when it ends, so runs side by side never share files.
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/orvantica-reference-XXXXXX"));
+    QDir dir(root.filePath(name));
     dir.removeRecursively();
     QDir().mkpath(dir.path());
     return dir.path();

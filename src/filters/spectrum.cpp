@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "core/rounding.h"
 #include "filters/fft_lines.h"
@@ -200,27 +201,36 @@ double drawSpectrumPicture(const SpectrumPlane& re, const SpectrumPlane& im, con
         colours[static_cast<std::size_t>(l)] =
             look.pseudo ? qRgb(look.pseudo->red[l], look.pseudo->green[l], look.pseudo->blue[l]) : qRgb(l, l, l);
 
+    uchar* const bits = picture.bits();  // detaches once, before the threads write
+    const qsizetype bytesPerLine = picture.bytesPerLine();
     // Tiles of 16 picture columns: a tile reads 16 coefficient columns down their length and
     // writes whole 64-byte runs of picture rows, each written by one iteration only.
     constexpr int tile = 16;
-    uchar* const bits = picture.bits();  // detaches once, before the threads write
-    const qsizetype bytesPerLine = picture.bytesPerLine();
+    auto drawTiles = [&](auto mode) {
 #pragma omp parallel for schedule(static)
-    for (int x0 = 0; x0 < n; x0 += tile) {
-        const double* reColumn[tile];
-        const double* imColumn[tile];
-        for (int i = 0; i < tile; ++i) {
-            reColumn[i] = re[spectrumIndexAt(x0 + i)];
-            imColumn[i] = im[spectrumIndexAt(x0 + i)];
-        }
-        for (int y = 0; y < n; ++y) {
-            const int v = spectrumIndexAt(y);
-            QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x0;
+        for (int x0 = 0; x0 < n; x0 += tile) {
+            const double* reColumn[tile];
+            const double* imColumn[tile];
             for (int i = 0; i < tile; ++i) {
-                const double x = shownQuantity(reColumn[i][v], imColumn[i][v], mode) * scale * c;
-                row[i] = colours[static_cast<std::size_t>(thresholds.level(x))];
+                reColumn[i] = re[spectrumIndexAt(x0 + i)];
+                imColumn[i] = im[spectrumIndexAt(x0 + i)];
+            }
+            for (int y = 0; y < n; ++y) {
+                const int v = spectrumIndexAt(y);
+                QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x0;
+                for (int i = 0; i < tile; ++i) {
+                    const double x = shownQuantity(reColumn[i][v], imColumn[i][v], decltype(mode)::value) * scale * c;
+                    row[i] = colours[static_cast<std::size_t>(thresholds.level(x))];
+                }
             }
         }
+    };
+    // One loop per quantity, each without a test of the mode per pixel.
+    using Mode = SpectrumDisplayMode;
+    switch (mode) {
+    case Mode::Re: drawTiles(std::integral_constant<Mode, Mode::Re>()); break;
+    case Mode::Im: drawTiles(std::integral_constant<Mode, Mode::Im>()); break;
+    case Mode::Power: drawTiles(std::integral_constant<Mode, Mode::Power>()); break;
     }
     return scale;
 }

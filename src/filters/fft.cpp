@@ -26,7 +26,7 @@ struct Twiddle {
 };
 
 // The twiddle factors of every stage: the stage of half-length le2 (1, 2, … 2048) holds its le2
-// factors from index le2 − 1 on, made by the recurrence the transform specifies. A stage's
+// factors from index le2 − 1 on, made by the transform's own recurrence. A stage's
 // factors depend on le2 alone, so one table serves the three sizes.
 const Twiddle* twiddles()
 {

@@ -136,6 +136,7 @@ void transform2d(const ImagePlane& plane, int width, int height, int n, WorkColu
 {
     const long double total = static_cast<long double>(height) + n;
     const double* amplitude = amplitudes();
+    const bool pastCaches = static_cast<std::size_t>(n) * static_cast<std::size_t>(height) >= (std::size_t(1) << 22);
     transformLines(
         n, height,
         [&](const FftLineBlock& b) {
@@ -146,7 +147,7 @@ void transform2d(const ImagePlane& plane, int width, int height, int n, WorkColu
                 for (int k = 0; k < b.count; ++k) to[static_cast<std::size_t>(k) * b.stride] = amplitude[samples[k]];
             }
         },
-        [&](const FftLineBlock& b) { storeAcrossColumns(b, n, rowRe, rowIm); },
+        [&](const FftLineBlock& b) { storeAcrossColumns(b, n, rowRe, rowIm, pastCaches); },
         [&](int done) { progress.setFraction(done, total); });
     transformColumns(n, n, rowRe, rowIm, height, take,
                      [&](int done) { progress.setFraction(static_cast<long double>(height) + done - 1, total); });

@@ -2,6 +2,7 @@
 // the 2-D transforms.
 #pragma once
 
+#include <emmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -65,14 +66,30 @@ inline FftLine lineOf(const FftLineBlock& b, int k)
 
 // Stores the block's outputs across two planes: output u of line first + k goes to entry
 // first + k of column u, for u = 0..n − 1.
-inline void storeAcrossColumns(const FftLineBlock& b, int n, WorkColumns& re, WorkColumns& im)
+// With `pastCaches` (arrays far larger than the caches, read again only after all lines) a full
+// block, which fills one whole aligned cache line of each column, is written past the caches,
+// which would otherwise first read each line in.
+inline void storeAcrossColumns(const FftLineBlock& b, int n, WorkColumns& re, WorkColumns& im, bool pastCaches = false)
 {
+    auto gather = [&b](const double* out, int u, int k) { return out[static_cast<std::size_t>(k) * b.stride + u]; };
+    if (pastCaches && b.count == kFftBlockLines) {
+        for (int u = 0; u < n; ++u) {
+            double* r = re[u] + b.first;
+            double* i = im[u] + b.first;
+            for (int k = 0; k < kFftBlockLines; k += 2) {
+                _mm_stream_pd(r + k, _mm_set_pd(gather(b.reOut, u, k + 1), gather(b.reOut, u, k)));
+                _mm_stream_pd(i + k, _mm_set_pd(gather(b.imOut, u, k + 1), gather(b.imOut, u, k)));
+            }
+        }
+        _mm_sfence();
+        return;
+    }
     for (int u = 0; u < n; ++u) {
         double* r = re[u] + b.first;
         double* i = im[u] + b.first;
         for (int k = 0; k < b.count; ++k) {
-            r[k] = b.reOut[static_cast<std::size_t>(k) * b.stride + u];
-            i[k] = b.imOut[static_cast<std::size_t>(k) * b.stride + u];
+            r[k] = gather(b.reOut, u, k);
+            i[k] = gather(b.imOut, u, k);
         }
     }
 }

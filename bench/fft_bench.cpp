@@ -124,7 +124,8 @@ public:
     PowLoop() : values_(512 * 512), out_(values_.size())
     {
         const Spectrum& s = spectrum512();
-        for (std::size_t i = 0; i < values_.size(); ++i) values_[i] = (s.re.data()[i] * s.re.data()[i] + s.im.data()[i] * s.im.data()[i]) * 1e-12;
+        for (std::size_t i = 0; i < values_.size(); ++i)
+            values_[i] = (s.re.data()[i] * s.re.data()[i] + s.im.data()[i] * s.im.data()[i]) * 1e-12;
     }
     void run() override
     {

@@ -115,7 +115,8 @@ const double* amplitudes()
 {
     static const std::vector<double> table = [] {
         std::vector<double> t(65536);
-        for (int v = 0; v < 65536; ++v) t[static_cast<std::size_t>(v)] = static_cast<double>(std::sqrt(static_cast<long double>(v)));
+        for (int v = 0; v < 65536; ++v)
+            t[static_cast<std::size_t>(v)] = static_cast<double>(std::sqrt(static_cast<long double>(v)));
         return t;
     }();
     return table.data();

@@ -68,7 +68,8 @@ orv::FileDialogRequest spectrumFileRequest(orv::FileDialogMemory& memory)
     orv::FileDialogRequest r;
     r.directory = outputFolder();
     r.fileName = memory.FileName;
-    r.filters = {orv::formats::qtNameFilter(QStringLiteral("Frequency domain files (*.fft)"), {QStringLiteral("*.fft")})};
+    r.filters = {
+        orv::formats::qtNameFilter(QStringLiteral("Frequency domain files (*.fft)"), {QStringLiteral("*.fft")})};
     r.defaultSuffix = QStringLiteral("fft");
     return r;
 }
@@ -147,7 +148,8 @@ void TForm37::buildMenus()
         {AddBlueNoiseRe, &TForm37::AddBlueNoiseReClick},
         {AddBlueNoiseIm, &TForm37::AddBlueNoiseImClick},
     };
-    for (const auto& [action, handler] : items) onSignal(action, &QAction::triggered, [this, h = handler] { (this->*h)(); });
+    for (const auto& [action, handler] : items)
+        onSignal(action, &QAction::triggered, [this, h = handler] { (this->*h)(); });
 
     ToolBar1 = addToolBar(QStringLiteral("Tools"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -399,40 +401,47 @@ void TForm37::TrackBar3Change()
 }
 
 template <class Edit>
-void TForm37::editSpectrum(Edit edit)
+bool TForm37::editSpectrum(Edit edit)
 {
-    if (!orv::hasSpectrum(Form11->SpectrumRe, Form11->SpectrumIm)) return;
+    if (!orv::hasSpectrum(Form11->SpectrumRe, Form11->SpectrumIm)) return false;
     edit(Form11->SpectrumRe, Form11->SpectrumIm);
     DrawSpectrum();
+    return true;
+}
+
+void TForm37::editPart(TSpectrumPlane EditorDocument::*part, void (*edit)(TSpectrumPlane&))
+{
+    editSpectrum([&](TSpectrumPlane&, TSpectrumPlane&) { edit(Form11->*part); });
 }
 
 void TForm37::Lowbypass1Click()
 {
-    if (!orv::hasSpectrum(Form11->SpectrumRe, Form11->SpectrumIm)) return;
-    editSpectrum([r = TrackBar2->value()](TSpectrumPlane& re, TSpectrumPlane& im) { orv::lowPass(re, im, r); });
-    orv::showMessage(QStringLiteral("Low pass filter applied"));
+    const int radius = TrackBar2->value();
+    if (editSpectrum([radius](TSpectrumPlane& re, TSpectrumPlane& im) { orv::lowPass(re, im, radius); }))
+        orv::showMessage(QStringLiteral("Low pass filter applied"));
 }
 
 void TForm37::Highbypass1Click()
 {
-    if (!orv::hasSpectrum(Form11->SpectrumRe, Form11->SpectrumIm)) return;
-    editSpectrum([r = TrackBar3->value()](TSpectrumPlane& re, TSpectrumPlane& im) { orv::highPass(re, im, r); });
-    orv::showMessage(QStringLiteral("High pass filter applied"));
+    const int radius = TrackBar3->value();
+    if (editSpectrum([radius](TSpectrumPlane& re, TSpectrumPlane& im) { orv::highPass(re, im, radius); }))
+        orv::showMessage(QStringLiteral("High pass filter applied"));
 }
 
 void TForm37::Offset2Click() { editSpectrum(orv::removeOffset); }
-void TForm37::Re1Click() { editSpectrum([](TSpectrumPlane& re, TSpectrumPlane&) { orv::clearPart(re); }); }
-void TForm37::Im1Click() { editSpectrum([](TSpectrumPlane&, TSpectrumPlane& im) { orv::clearPart(im); }); }
-void TForm37::ConstantRe1Click() { editSpectrum([](TSpectrumPlane& re, TSpectrumPlane&) { orv::setPartConstant(re); }); }
-void TForm37::ConstantIm1Click() { editSpectrum([](TSpectrumPlane&, TSpectrumPlane& im) { orv::setPartConstant(im); }); }
-void TForm37::AdditivepinknoiseRe1Click() { editSpectrum([](TSpectrumPlane& re, TSpectrumPlane&) { orv::addPinkNoise(re); }); }
-void TForm37::AdditivepinknoiseIm1Click() { editSpectrum([](TSpectrumPlane&, TSpectrumPlane& im) { orv::addPinkNoise(im); }); }
-void TForm37::AddBlueNoiseReClick() { editSpectrum([](TSpectrumPlane& re, TSpectrumPlane&) { orv::addBlueNoise(re); }); }
-void TForm37::AddBlueNoiseImClick() { editSpectrum([](TSpectrumPlane&, TSpectrumPlane& im) { orv::addBlueNoise(im); }); }
+void TForm37::Re1Click() { editPart(&EditorDocument::SpectrumRe, orv::clearPart); }
+void TForm37::Im1Click() { editPart(&EditorDocument::SpectrumIm, orv::clearPart); }
+void TForm37::ConstantRe1Click() { editPart(&EditorDocument::SpectrumRe, orv::setPartConstant); }
+void TForm37::ConstantIm1Click() { editPart(&EditorDocument::SpectrumIm, orv::setPartConstant); }
+void TForm37::AdditivepinknoiseRe1Click() { editPart(&EditorDocument::SpectrumRe, orv::addPinkNoise); }
+void TForm37::AdditivepinknoiseIm1Click() { editPart(&EditorDocument::SpectrumIm, orv::addPinkNoise); }
+void TForm37::AddBlueNoiseReClick() { editPart(&EditorDocument::SpectrumRe, orv::addBlueNoise); }
+void TForm37::AddBlueNoiseImClick() { editPart(&EditorDocument::SpectrumIm, orv::addBlueNoise); }
 
 void TForm37::Image1MouseDown(Qt::MouseButton button, int x, int y)
 {
-    if (ToolButton1->isChecked() && button == Qt::LeftButton) orv::eraseAround(Form11->SpectrumRe, Form11->SpectrumIm, x, y);
+    if (ToolButton1->isChecked() && button == Qt::LeftButton)
+        orv::eraseAround(Form11->SpectrumRe, Form11->SpectrumIm, x, y);
 }
 
 void TForm37::Image1MouseMove(Qt::MouseButtons buttons, int x, int y)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "core/plane.h"
+#include "document/editor_document.h"
 #include "platform/form.h"
 
 class BitmapView;
@@ -154,9 +156,11 @@ protected:
 private:
     void buildMenus();
     void buildControls();
-    // Runs an edit of the spectrum when one exists, then redraws.
+    // Runs edit(SpectrumRe, SpectrumIm) and redraws when a spectrum exists; false when none does.
     template <class Edit>
-    void editSpectrum(Edit edit);
+    bool editSpectrum(Edit edit);
+    // Runs edit on one part of the spectrum (SpectrumRe or SpectrumIm) when a spectrum exists.
+    void editPart(TSpectrumPlane EditorDocument::*part, void (*edit)(TSpectrumPlane&));
 };
 
 extern TForm37* Form37;

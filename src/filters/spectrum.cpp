@@ -161,7 +161,8 @@ public:
         if (!(x >= 0.0)) return 0;
         int l = 0;
         // Without branches: which way each step goes is as unpredictable as the picture.
-        for (int step = 128; step > 0; step >>= 1) l += static_cast<int>(x >= t_[static_cast<std::size_t>(l + step)]) * step;
+        for (int step = 128; step > 0; step >>= 1)
+            l += static_cast<int>(x >= t_[static_cast<std::size_t>(l + step)]) * step;
         return l;
     }
 

@@ -35,7 +35,10 @@ constexpr int spectrumIndexAt(int p) { return (p + 256) % kSpectrumSide; }
 constexpr int filterOffset(int u) { return u < 256 ? u : 511 - u; }
 
 // du² + dv²; d compares with a whole radius r exactly as this does with r².
-constexpr int filterDistanceSquared(int u, int v) { return filterOffset(u) * filterOffset(u) + filterOffset(v) * filterOffset(v); }
+constexpr int filterDistanceSquared(int u, int v)
+{
+    return filterOffset(u) * filterOffset(u) + filterOffset(v) * filterOffset(v);
+}
 
 // The filter distance d of coefficient [u][v].
 long double filterDistance(int u, int v);

@@ -68,7 +68,10 @@ std::vector<double> randomVector(int n, unsigned seed)
     return v;
 }
 
-bool sameBits(const double* a, const double* b, std::size_t count) { return std::memcmp(a, b, count * sizeof(double)) == 0; }
+bool sameBits(const double* a, const double* b, std::size_t count)
+{
+    return std::memcmp(a, b, count * sizeof(double)) == 0;
+}
 
 TEST(Fft, EqualsThePlainAlgorithmBitForBitAndLeavesTheInput)
 {
@@ -104,7 +107,8 @@ void plainForward512(const ImagePlane& plane, int w, int h, SpectrumPlane& re, S
     std::vector<std::vector<double>> rowRe(n, std::vector<double>(h)), rowIm(n, std::vector<double>(h));
     std::vector<double> inRe(n), inIm(n, 0.0), outRe, outIm;
     for (int y = 1; y <= h; ++y) {
-        for (int x = 0; x < n; ++x) inRe[x] = x < w ? static_cast<double>(std::sqrt(static_cast<long double>(plane[x + 1][y]))) : 0.0;
+        for (int x = 0; x < n; ++x)
+            inRe[x] = x < w ? static_cast<double>(std::sqrt(static_cast<long double>(plane[x + 1][y]))) : 0.0;
         plainFft(n, inRe, inIm, outRe, outIm);
         for (int u = 0; u < n; ++u) {
             rowRe[u][y - 1] = outRe[u];
@@ -157,7 +161,9 @@ TEST(Fft, Forward512EdgeCases)
         int w, h;
         std::uint16_t value;
     };
-    const Case cases[] = {{"all zero 512 x 512", 512, 512, 0}, {"constant 9", 13, 5, 9}, {"constant 65535", 512, 1, 65535},
+    const Case cases[] = {{"all zero 512 x 512", 512, 512, 0},
+                          {"constant 9", 13, 5, 9},
+                          {"constant 65535", 512, 1, 65535},
                           {"one pixel", 1, 1, 4}};
     for (const Case& c : cases) {
         const ImagePlane plane = makePlane(c.w, c.h, [&](int, int) { return c.value; });
@@ -249,7 +255,8 @@ void writeDoubles(const QString& path, const std::vector<const double*>& parts, 
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    for (const double* p : parts) f.write(reinterpret_cast<const char*>(p), static_cast<qint64>(count * sizeof(double)));
+    for (const double* p : parts)
+        f.write(reinterpret_cast<const char*>(p), static_cast<qint64>(count * sizeof(double)));
 }
 
 void writeSamples(const QString& path, const ImagePlane& plane, int w, int h)
@@ -292,7 +299,8 @@ TEST(Fft, MatchesNumpy)
             ASSERT_TRUE(powerSpectrumImage(plane, w, h, 1024, g, relocate, image, progress));
             writeSamples(dir + QStringLiteral("/power_%1_%2.u16").arg(g).arg(int(relocate)), image, 1024, 1024);
         }
-    const auto r = test::runReferenceCheck(QStringLiteral("fft_check.py"), {dir, QString::number(w), QString::number(h)});
+    const auto r =
+        test::runReferenceCheck(QStringLiteral("fft_check.py"), {dir, QString::number(w), QString::number(h)});
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
 }
 

@@ -109,7 +109,10 @@ protected:
         return all;
     }
 
-    static QString workFile(const QString& name) { return test::referenceWorkFolder(QStringLiteral("spectrum-") + name) + "/" + name; }
+    static QString workFile(const QString& name)
+    {
+        return test::referenceWorkFolder(QStringLiteral("spectrum-") + name) + "/" + name;
+    }
 };
 
 // ---- The forward transforms ------------------------------------------------------------------------
@@ -242,7 +245,8 @@ TEST_F(SpectrumWindow, EdgeCases)
              for (int u = 0; u < kSide; ++u)
                  for (int v = 0; v < kSide; ++v) kept += nonZero(u, v);
              EXPECT_EQ(kept, 4);
-             for (auto [u, v] : {std::pair{0, 0}, {0, 511}, {511, 0}, {511, 511}}) EXPECT_TRUE(nonZero(u, v)) << u << ", " << v;
+             for (auto [u, v] : {std::pair{0, 0}, {0, 511}, {511, 0}, {511, 511}})
+                 EXPECT_TRUE(nonZero(u, v)) << u << ", " << v;
              EXPECT_EQ(scriptedUi().texts(), QStringList{QStringLiteral("Low pass filter applied")});
          }},
         {"high pass at 0 changes nothing",
@@ -330,8 +334,9 @@ TEST_F(SpectrumWindow, EdgeCases)
          [] {
              EXPECT_EQ(Form11->SpectrumIm[0][0], 0.0);
              EXPECT_EQ(Form11->SpectrumIm[1][1], 9.0);
-             EXPECT_EQ(std::count(Form11->SpectrumRe.data(), Form11->SpectrumRe.data() + Form11->SpectrumRe.size(), 0.0),
-                       kSide * kSide);
+             EXPECT_EQ(
+                 std::count(Form11->SpectrumRe.data(), Form11->SpectrumRe.data() + Form11->SpectrumRe.size(), 0.0),
+                 kSide * kSide);
              Form37->Im1Click();
              Form37->ConstantIm1Click();
              EXPECT_EQ(Form11->SpectrumIm[0][0], 255.0);
@@ -404,7 +409,8 @@ TEST_F(SpectrumWindow, PicturePixelsAndPseudoColour)
     Form37->DrawSpectrum();
     EXPECT_DOUBLE_EQ(Form11->SpectrumScale, 0.1);
     EXPECT_EQ(Form37->SpectrumBitmap.pixel(256, 256), qRgb(255, 255, 255));
-    EXPECT_EQ(qRed(Form37->SpectrumBitmap.pixel(511, 259)), static_cast<int>(std::nearbyint(std::pow(0.5, 0.01) * 255)));
+    EXPECT_EQ(qRed(Form37->SpectrumBitmap.pixel(511, 259)),
+              static_cast<int>(std::nearbyint(std::pow(0.5, 0.01) * 255)));
     EXPECT_EQ(Form37->SpectrumBitmap.pixel(44, 256), qRgb(255, 255, 255));
     EXPECT_EQ(Form37->SpectrumBitmap.pixel(0, 0), qRgb(0, 0, 0));
     Form37->RadioButton5->setChecked(true);
@@ -475,7 +481,8 @@ TEST_F(SpectrumWindow, ForwardThenInverseRestoresTheImage)
     Form37->Button2->click();
     int worst = 0;
     for (int x = 1; x <= 45; ++x)
-        for (int y = 1; y <= 31; ++y) worst = std::max(worst, std::abs(int(Form11->LayerPlane[x][y]) - int(original[x][y])));
+        for (int y = 1; y <= 31; ++y)
+            worst = std::max(worst, std::abs(int(Form11->LayerPlane[x][y]) - int(original[x][y])));
     EXPECT_LE(worst, 1);
     EXPECT_EQ(Form11->ImageWidth, 45);
     EXPECT_EQ(Form11->SelectionMask[4][4], 17);  // the size did not change: the selection stays
@@ -594,7 +601,8 @@ TEST_F(SpectrumWindow, BadFilesChangeNothing)
         scriptedUi().openAnswers.push_back(QStringList{name});
         Form37->Open1Click();
         ASSERT_EQ(scriptedUi().messages.size(), 1u);
-        EXPECT_TRUE(scriptedUi().texts()[0].contains(QStringLiteral("bad.fft"))) << scriptedUi().texts()[0].toStdString();
+        EXPECT_TRUE(scriptedUi().texts()[0].contains(QStringLiteral("bad.fft")))
+            << scriptedUi().texts()[0].toStdString();
         EXPECT_TRUE(scriptedUi().texts()[0].contains(QLatin1String(c.reason))) << scriptedUi().texts()[0].toStdString();
         EXPECT_EQ(spectrumValues(), before);
         EXPECT_EQ(Form11->SpectrumWidth, 8);
@@ -620,7 +628,8 @@ void writeRows(const QString& path, const ImagePlane& plane, int w, int h)
     std::vector<std::uint16_t> rows;
     for (int y = 1; y <= h; ++y)
         for (int x = 1; x <= w; ++x) rows.push_back(plane[x][y]);
-    test::writeBytes(path, QByteArray(reinterpret_cast<const char*>(rows.data()), static_cast<qsizetype>(rows.size() * 2)));
+    test::writeBytes(path,
+                     QByteArray(reinterpret_cast<const char*>(rows.data()), static_cast<qsizetype>(rows.size() * 2)));
 }
 
 // numpy and Pillow as the independent references (tests/reference/spectrum_check.py): the file of

@@ -57,7 +57,8 @@ TEST(SpectrumPicture, EveryPixelHasTheLevelOfTheFormula)
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 512; ++x) {
                 const int u = spectrumIndexAt(x), v = spectrumIndexAt(y);
-                const int level = formulaLevel(spectrumDisplayValue(re, im, c.mode, u, v), scale, c.brightness, look.exponent);
+                const int level =
+                    formulaLevel(spectrumDisplayValue(re, im, c.mode, u, v), scale, c.brightness, look.exponent);
                 wrong += picture.pixel(x, y) != qRgb(level, level, level);
             }
         EXPECT_EQ(wrong, 0) << int(c.mode) << " " << c.brightness << " " << c.gammaPosition;

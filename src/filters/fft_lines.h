@@ -97,7 +97,8 @@ inline void storeAcrossColumns(const FftLineBlock& b, int n, WorkColumns& re, Wo
 // Transforms lines 0..count − 1 of n points (512, 1024 or 4096) in blocks of kFftBlockLines:
 // load(block) fills the block's inputs, each line is transformed, store(block) takes the outputs.
 // Each thread has arrays of its own and handles whole blocks, so a line's result does not depend
-// on the number of threads. Blocks go out in groups; after each group done(linesDone) runs on the
+// on the number of threads or on which thread takes a block; blocks are handed to whichever
+// thread is free, so a thread the system holds back delays no other. Blocks go out in groups; after each group done(linesDone) runs on the
 // calling thread (progress is reported there, never from a worker). The arrays are allocated
 // before the first line is loaded.
 template <class Load, class Store, class Done>
@@ -112,7 +113,7 @@ void transformLines(int n, int count, Load load, Store store, Done done)
     std::vector<double> scratch(static_cast<std::size_t>(threads) * 4 * perArray);
     const int blocks = (count + kFftBlockLines - 1) / kFftBlockLines;
     // Enough blocks per thread that a group outweighs starting it, few enough for a lively gauge.
-    const int group = 4 * threads;
+    const int group = 8 * threads;
     for (int firstBlock = 0; firstBlock < blocks; firstBlock += group) {
         const int lastBlock = std::min(blocks, firstBlock + group);
 #pragma omp parallel num_threads(threads) if (threads > 1 && lastBlock - firstBlock > 1)
@@ -124,7 +125,7 @@ void transformLines(int n, int count, Load load, Store store, Done done)
             b.imIn = base + perArray;
             b.reOut = base + 2 * perArray;
             b.imOut = base + 3 * perArray;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 1)
             for (int block = firstBlock; block < lastBlock; ++block) {
                 b.first = block * kFftBlockLines;
                 b.count = std::min(kFftBlockLines, count - b.first);

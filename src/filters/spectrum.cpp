@@ -241,19 +241,27 @@ bool inverseTransform(const SpectrumPlane& re, const SpectrumPlane& im, int widt
 {
     if (!hasSpectrum(re, im) || width < 0 || height < 0 || width > n || height > n) return false;
     constexpr long double lines = 2 * n;
+    // The conjugated spectrum, copied into padded working columns (the spectrum's own columns lie
+    // a power of two apart, which crowds the cache when a line is read across them). Each pass
+    // over u reads and then overwrites only the entries [·][v] of its own lines.
     WorkColumns a(n, n);
     WorkColumns b(n, n);
     ImagePlane out(width + 1, height + 1);
-    // Over u for every v, on the conjugated spectrum.
+#pragma omp parallel for schedule(static)
+    for (int u = 0; u < n; ++u) {
+        std::copy_n(re[u], n, a[u]);
+        std::transform(im[u], im[u] + n, b[u], [](double v) { return -v; });
+    }
+    // Over u for every v.
     transformLines(
         n, n,
         [&](const FftLineBlock& buf) {
             for (int u = 0; u < n; ++u) {
-                const double* r = re[u] + buf.first;
-                const double* i = im[u] + buf.first;
+                const double* r = a[u] + buf.first;
+                const double* i = b[u] + buf.first;
                 for (int k = 0; k < buf.count; ++k) {
                     buf.reIn[static_cast<std::size_t>(k) * buf.stride + u] = r[k];
-                    buf.imIn[static_cast<std::size_t>(k) * buf.stride + u] = -i[k];
+                    buf.imIn[static_cast<std::size_t>(k) * buf.stride + u] = i[k];
                 }
             }
         },

@@ -40,6 +40,15 @@ QFileInfoList snapshotEntries(const QString& folder)
                                       QDir::Name | QDir::IgnoreCase);
 }
 
+// The snapshots the list shows: regular files only. A pipe or device named "*.tmp" is no
+// snapshot, and reading one could hang the program.
+QFileInfoList snapshotFiles(const QString& folder)
+{
+    QFileInfoList files = snapshotEntries(folder);
+    files.removeIf([](const QFileInfo& entry) { return !entry.isFile(); });
+    return files;
+}
+
 } // namespace
 
 TForm20::TForm20() : Form(20, QStringLiteral("Clipboard"), FormKind::Tool, QSize(171, 384))
@@ -102,13 +111,24 @@ bool TForm20::ReadHistory(std::uint8_t k)
 {
     QString error;
     auto slot = orv::readUndoSlot(undoSlotFolder(), k, &error);
-    if (!slot) {
-        orv::messageDlg(QStringLiteral("This undo step cannot be restored (%1). The image is unchanged.").arg(error),
+    auto refuse = [](const QString& why) {
+        orv::messageDlg(QStringLiteral("This undo step cannot be restored (%1). The image is unchanged.").arg(why),
                         orv::MsgIcon::Error, orv::MsgOk);
         return false;
-    }
+    };
+    if (!slot) return refuse(error);
 
     TForm11& ed = *Form11;
+    // The plane that gives the image its size must hold an image: a slot whose shown channel is
+    // 0 × 0 (a plane never loaded) would leave the document without one.
+    const QString channel = slot->info ? slot->info->activeChannel : ed.ActiveChannel.str();
+    const int entry = channel == QLatin1String("rgb") || channel == QLatin1String("red") ? 1
+                      : channel == QLatin1String("green")                                ? 2
+                      : channel == QLatin1String("blue")                                 ? 3
+                                                                                         : 0;
+    if (entry && (slot->planes[entry - 1].size.width < 1 || slot->planes[entry - 1].size.height < 1))
+        return refuse(QStringLiteral("slot %1: the plane of the channel %2 holds no image").arg(k).arg(channel));
+
     const TPlaneSize before{ed.ImageWidth, ed.ImageHeight};
     if (slot->info) {
         ed.ColorSpace = slot->info->colorSpace;
@@ -120,11 +140,6 @@ bool TForm20::ReadHistory(std::uint8_t k)
         *planes[c] = std::move(slot->planes[c].plane);
     }
 
-    const QString channel = ed.ActiveChannel;
-    const int entry = channel == QLatin1String("rgb") || channel == QLatin1String("red") ? 1
-                      : channel == QLatin1String("green")                                ? 2
-                      : channel == QLatin1String("blue")                                 ? 3
-                                                                                         : 0;
     if (entry) {
         ed.ImageWidth = ed.ChannelSize[entry].width;
         ed.ImageHeight = ed.ChannelSize[entry].height;
@@ -207,9 +222,9 @@ void TForm20::refreshSnapshotList()
 {
     ListBox1->clear();
     qint64 bytes = 0;
-    for (const QFileInfo& entry : snapshotEntries(historyFolder())) {
+    for (const QFileInfo& entry : snapshotFiles(historyFolder())) {
         ListBox1->addItem(entry.fileName());
-        if (entry.isFile()) bytes += entry.size();
+        bytes += entry.size();
     }
     StatusBar1->showMessage(QLatin1Char(' ') + orv::formatFixed(static_cast<long double>(bytes) / 1048576.0L, 2, 2) +
                             QStringLiteral(" MB used (on disk)"));

@@ -94,27 +94,29 @@ struct OpenedPlaneFile {
     std::int32_t h = 0;
 };
 
-// Opens `file`, reads its size header and checks that the length is exactly 8 bytes plus the
-// samples: (W + 1) × (H + 1) of them with the index-0 entries, W × H without.
-std::optional<OpenedPlaneFile> openPlaneFile(QFile& file, bool withIndexZero, QString* error)
+// Opens `file` (a regular file only), reads its size header and checks that the size is one an
+// image may have (both sides at least 1 and fitting in memory; a slot plane may also be 0 × 0,
+// a plane never loaded) and that the length is exactly 8 bytes plus the samples:
+// (W + 1) × (H + 1) of them with the index-0 entries, W × H without.
+std::optional<OpenedPlaneFile> openPlaneFile(QFile& file, const QString& path, bool withIndexZero, QString* error)
 {
     auto fail = [&](const QString& why) -> std::optional<OpenedPlaneFile> {
         if (error) *error = why;
         return std::nullopt;
     };
-    if (!file.exists()) return fail(QStringLiteral("the file does not exist"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+    if (!QFileInfo::exists(path)) return fail(QStringLiteral("the file does not exist"));
+    if (const FileResult opened = openForReading(file, path); !opened) return fail(opened.error);
     const qint64 length = file.size();
     char header[8];
     if (length < 8 || file.read(header, 8) != 8) return fail(QStringLiteral("the file is too short"));
     const auto w = getLE<std::int32_t>(header);
     const auto h = getLE<std::int32_t>(header + 4);
-    if (w < 0 || h < 0) return fail(QStringLiteral("the file holds a negative size"));
+    const bool neverLoaded = withIndexZero && w == 0 && h == 0;
+    if (!neverLoaded)
+        if (const QString why = imageSizeRefusal(w, h); !why.isEmpty()) return fail(why);
     const qint64 columns = withIndexZero ? qint64(w) + 1 : qint64(w);
     const qint64 rows = withIndexZero ? qint64(h) + 1 : qint64(h);
-    const bool empty = columns == 0 || rows == 0;
-    const bool fits = empty ? length == 8 : samplesFit(columns, rows, length - 8) && 8 + 2 * columns * rows == length;
-    if (!fits || columns >= std::numeric_limits<int>::max() || rows >= std::numeric_limits<int>::max())
+    if (!samplesFit(columns, rows, length - 8) || 8 + 2 * columns * rows != length)
         return fail(QStringLiteral("the file length does not match its size %1 x %2").arg(w).arg(h));
     return OpenedPlaneFile{w, h};
 }
@@ -192,8 +194,8 @@ FileResult writeSlotPlane(const QString& path, const ImagePlane& plane, PlaneSiz
 
 std::optional<SlotPlane> readSlotPlane(const QString& path, QString* error)
 {
-    QFile file(path);
-    const auto opened = openPlaneFile(file, true, error);
+    QFile file;
+    const auto opened = openPlaneFile(file, path, true, error);
     if (!opened) return std::nullopt;
     SlotPlane result;
     result.size = {opened->w, opened->h};
@@ -304,8 +306,8 @@ FileResult writeSnapshot(const QString& path, const ImagePlane& layer, int w, in
 
 std::optional<Snapshot> readSnapshot(const QString& path, QString* error)
 {
-    QFile file(path);
-    const auto opened = openPlaneFile(file, false, error);
+    QFile file;
+    const auto opened = openPlaneFile(file, path, false, error);
     if (!opened) return std::nullopt;
     const int w = opened->w;
     const int h = opened->h;

@@ -56,8 +56,9 @@ struct SlotPlane {
     ImagePlane plane;
 };
 
-// Reads a slot plane file, checking that W, H ≥ 0 and that the length is exactly
-// 8 + 2 (W + 1)(H + 1) before allocating anything.
+// Reads a slot plane file (a regular file only), checking before allocating anything that
+// W × H is an image size the program accepts (imageSizeRefusal) or 0 × 0 (a plane never
+// loaded), and that the length is exactly 8 + 2 (W + 1)(H + 1).
 std::optional<SlotPlane> readSlotPlane(const QString& path, QString* error);
 
 // The .inf text: colour space and channel, each ended by CR LF.
@@ -104,7 +105,8 @@ struct Snapshot {
     ImagePlane plane;
 };
 
-// Reads a channel snapshot, checking W, H ≥ 0 and the length 8 + 2 W H first.
+// Reads a channel snapshot (a regular file only), checking first that W × H is an image size the
+// program accepts (both sides at least 1, fitting in memory) and the length is 8 + 2 W H.
 std::optional<Snapshot> readSnapshot(const QString& path, QString* error);
 
 // ---- The slot folder of a running copy ----

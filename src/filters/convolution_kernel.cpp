@@ -284,7 +284,9 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int cou
 
 // GCC 12 reports the intentionally undefined pass-through operands inside the AVX-512
 // conversion intrinsics as possibly uninitialised.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 struct Avx512Finish {
     __m512d n, gain, offset, zero, top;

@@ -88,7 +88,7 @@ DecodeResult decodeOwn(const QByteArray& bytes, const int* byteOffsets, int coun
             targets[i] = Target{&image.planes[i], byteOffsets[i]};
         }
     } catch (const std::bad_alloc&) {
-        return decodeFailure(QStringLiteral("Not enough memory for a %1 × %2 image").arg(image.width).arg(image.height));
+        return decodeFailure(notEnoughMemoryText(image.width, image.height));
     }
     if (progress) progress->reset();
     decodeRows(bytes, header, targets, count, scale, progress);

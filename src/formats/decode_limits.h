@@ -1,29 +1,24 @@
 // Limits on the size of an image a reader accepts.
 //
 // Sizes come from file headers, so they are checked before anything is allocated: a damaged or
-// hostile header must not make the program ask for gigabytes or index outside a buffer.
+// hostile header must not make the program ask for more memory than the machine has or index
+// outside a buffer. The check itself is the program's one rule for sizes read from files
+// (imageSizeRefusal in core/file_io.h); this is its form for decoders that see only bytes: the
+// message leaves out the file name, which the load adds.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
 
+#include "core/file_io.h"
+
 namespace orv {
 
-// Largest width or height of an image.
-inline constexpr std::int64_t kMaxImageSide = std::int64_t(1) << 20;
-// Largest number of pixels of an image (16384 × 16384): three 16-bit planes of this size take
-// 1.5 GiB.
-inline constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 28;
-
 // Empty when width × height is an image size the program accepts; otherwise the reason.
-inline QString imageSizeError(std::int64_t width, std::int64_t height)
+inline QString imageSizeError(std::int64_t width, std::int64_t height, std::int64_t maxSide = kMaxImageSide)
 {
-    if (width < 1 || height < 1)
-        return QStringLiteral("The image size %1 × %2 is not valid").arg(width).arg(height);
-    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
-        return QStringLiteral("The image is too large: %1 × %2 pixels").arg(width).arg(height);
-    return {};
+    return imageSizeRefusal(width, height, QString(), maxSide);
 }
 
 } // namespace orv

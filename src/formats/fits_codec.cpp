@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -168,23 +169,27 @@ bool FileReader::open(const QString& path)
     header_ = Header();
     infoRows_.clear();
     error_.clear();
-    file_ = std::make_unique<QFile>(path);
-    // Devices and pipes never end: only regular files are read.
-    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
-        error_ = QStringLiteral("Cannot open %1: not a regular file").arg(path);
+    path_ = path;
+    file_ = std::make_unique<QFile>();
+    // Only regular files: devices and pipes may never end.
+    if (const FileResult opened = openForReading(*file_, path); !opened) {
+        error_ = QStringLiteral("Cannot open %1: %2").arg(path, opened.error);
         return false;
     }
-    if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error_ = QStringLiteral("Cannot open %1: %2").arg(path, file_->errorString());
+    // The cards are kept only once the header is accepted: a file without an END card must not
+    // fill the Info list (or the memory) with whatever it holds.
+    auto refuse = [this](const QString& why) {
+        error_ = why;
+        infoRows_.clear();
+        file_.reset();
         return false;
-    }
+    };
     char block[kBlockSize];
     for (qint64 blockStart = 0;; blockStart += kBlockSize) {
+        if (blockStart >= kMaxHeaderBlocks * kBlockSize)
+            return refuse(QStringLiteral("Invalid FITS file %1: the header has no END card").arg(path));
         const qint64 got = file_->read(block, kBlockSize);
-        if (got < 0) {
-            error_ = QStringLiteral("Cannot read %1: %2").arg(path, file_->errorString());
-            return false;
-        }
+        if (got < 0) return refuse(QStringLiteral("Cannot read %1: %2").arg(path, file_->errorString()));
         for (qint64 at = 0; at + kCardSize <= got; at += kCardSize) {
             const char* card = block + at;
             const QByteArray keyword(card, 8);
@@ -209,10 +214,7 @@ bool FileReader::open(const QString& path)
             else if (keyword == "NAXIS   ") header_.naxis = static_cast<int>(std::clamp<std::int64_t>(*v, -1000, 1000));
             else header_.bitpix = static_cast<int>(std::clamp<std::int64_t>(*v, -1000, 1000));
         }
-        if (got < kBlockSize) {
-            error_ = QStringLiteral("Invalid FITS file: the header has no END card");
-            return false;
-        }
+        if (got < kBlockSize) return refuse(QStringLiteral("Invalid FITS file %1: the header has no END card").arg(path));
     }
 }
 
@@ -259,12 +261,40 @@ DecodeResult FileReader::decode(SampleRange range, Planes which, Progress& progr
     }
     const int planes = (which == Planes::First || depth < 3) ? 1 : 3;
     const std::uint16_t flip = range == SampleRange::Signed ? 0x8000 : 0;
+    // The planes must fit in memory: a sparse file can declare terabytes of data it holds.
+    if (QString why = imageSizeRefusal(width, height, path_, kMaxSide); !why.isEmpty()) {
+        result.error = why;
+        return result;
+    }
+    try {
+        decodeSamples(result, planes, bytesPerSample, flip, progress);
+    } catch (const std::bad_alloc&) {
+        result.image.planes = {};
+        result.error = notEnoughMemoryText(width, height, path_);
+        return result;
+    }
+    if (!result.error.isEmpty()) return result;
+    DecodedImage& image = result.image;
+    image.width = width;
+    image.height = height;
+    image.channels = planes;
+    image.bitsPerSample = h.bitpix;
+    result.ok = true;
+    return result;
+}
 
+void FileReader::decodeSamples(DecodeResult& result, int planes, int bytesPerSample, std::uint16_t flip,
+                               Progress& progress)
+{
+    const Header& h = header_;
+    const auto width = static_cast<std::int32_t>(*h.naxis1);
+    const auto height = static_cast<std::int32_t>(*h.naxis2);
     DecodedImage& image = result.image;
     for (int p = 0; p < planes; ++p) image.planes[p].allocate(width + 1, height + 1);
     if (!file_->seek(h.dataOffset)) {
         result.error = file_->errorString();
-        return result;
+        image.planes = {};
+        return;
     }
     const int blockRows = rowsPerBlock(width, bytesPerSample);
     std::vector<std::uint16_t> buffer16;
@@ -280,7 +310,7 @@ DecodeResult FileReader::decode(SampleRange range, Planes which, Progress& progr
             if (file_->read(bufferBytes, bytes) != bytes) {
                 result.error = QStringLiteral("Cannot read the FITS data: %1").arg(file_->errorString());
                 image.planes = {};
-                return result;
+                return;
             }
             // Entry y0 + 1 of each column is image row y0 + 1 (y = 1 is the first stored row).
             if (bytesPerSample == 2)
@@ -290,12 +320,6 @@ DecodeResult FileReader::decode(SampleRange range, Planes which, Progress& progr
             progress.setPercent(progressOf(y0 + rows, height, p, planes));
         }
     }
-    image.width = width;
-    image.height = height;
-    image.channels = planes;
-    image.bitsPerSample = h.bitpix;
-    result.ok = true;
-    return result;
 }
 
 DecodeResult decodeFile(const QString& path, SampleRange range, Planes planes, Progress& progress)

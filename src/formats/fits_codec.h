@@ -28,6 +28,8 @@ constexpr int kBlockSize = 2880;
 constexpr int kCardSize = 80;
 // Largest width or height accepted from a header.
 constexpr std::int64_t kMaxSide = 1000000;
+// Header blocks searched for the END card (36 000 cards) before a file is refused.
+constexpr qint64 kMaxHeaderBlocks = 1000;
 
 // How 16-bit samples map to values 0..65535. Signed: the stored two's-complement sample s
 // stands for s + 32768 and the header carries BZERO = 32768. Unsigned: the stored sample read
@@ -65,9 +67,11 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // Opens the file and reads its header cards up to END. False, with error(), when the file
-    // cannot be opened, ends before the END card or a card this reader needs holds no integer.
-    // The cards read so far are in infoRows() either way.
+    // Opens the file (a regular file only) and reads its header cards up to END. False, with
+    // error(), when the file cannot be opened, ends before the END card, has none within
+    // kMaxHeaderBlocks blocks, or a card this reader needs holds no integer. The cards are in
+    // infoRows() once END was found, and up to the card that holds no integer; a file without
+    // an END card leaves infoRows() empty.
     bool open(const QString& path);
 
     const Header& header() const { return header_; }
@@ -76,13 +80,20 @@ public:
     const QString& error() const { return error_; }
 
     // Checks the layout (BITPIX 8 or 16, NAXIS 2 or 3, NAXIS3 not 2 for a colour read, sizes in
-    // range, data inside the file) and decodes into fresh planes. On success the image has 1 or
+    // range, data inside the file, planes that fit in memory: imageSizeRefusal) and decodes into
+    // fresh planes; running out of memory while decoding is a refusal too. On success the image has 1 or
     // 3 channels, bitsPerSample 8 or 16 and the header cards as infoRows. Progress per row:
     // round(y × 100 / H) for one plane, round(y × 100 / (3H)) + 0, 33, 66 for three.
     DecodeResult decode(SampleRange range, Planes planes, Progress& progress);
 
 private:
+    // Reads the samples into result.image.planes (planes of 1 or 3); on a read failure sets
+    // result.error and leaves the planes empty.
+    void decodeSamples(DecodeResult& result, int planes, int bytesPerSample, std::uint16_t flip,
+                       Progress& progress);
+
     std::unique_ptr<QFile> file_;
+    QString path_;
     Header header_;
     QStringList infoRows_;
     QString error_;

@@ -95,6 +95,10 @@ PictureResult decodeGifPicture(const QByteArray& bytes)
     }
 
     const GifImageDesc& frame = gif->Image;
+    if (frame.Width < 1 || frame.Height < 1) {
+        result.error = QStringLiteral("The GIF file's first picture is empty (%1 × %2)").arg(frame.Width).arg(frame.Height);
+        return result;
+    }
     const std::int64_t width = std::max<std::int64_t>(gif->SWidth, std::int64_t(frame.Left) + frame.Width);
     const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t(frame.Top) + frame.Height);
     if (const QString why = imageSizeError(width, height); !why.isEmpty()) {
@@ -113,19 +117,22 @@ PictureResult decodeGifPicture(const QByteArray& bytes)
         palette[static_cast<std::size_t>(i)] = qRgb(c.Red, c.Green, c.Blue);
     }
 
-    QImage canvas(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    if (canvas.isNull()) {
-        result.error = QStringLiteral("Not enough memory for a %1 × %2 image").arg(width).arg(height);
-        return result;
-    }
-    canvas.fill(qRgb(0, 0, 0));
-    std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(frame.Width, 1)));
+    // The canvas is allocated once the first row has decoded: a file that holds no picture data
+    // costs no canvas.
+    QImage canvas;
+    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     auto storeRow = [&](int row) {
+        if (canvas.isNull()) {
+            canvas = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+            if (canvas.isNull()) return false;
+            canvas.fill(qRgb(0, 0, 0));
+        }
         auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(frame.Top + row)) + frame.Left;
         for (int i = 0; i < frame.Width; ++i) {
             const int index = line[static_cast<std::size_t>(i)];
             if (index != transparentIndex) out[i] = palette[static_cast<std::size_t>(index)];
         }
+        return true;
     };
     // Interlaced frames store every 8th row from 0, every 8th from 4, every 4th from 2, then
     // every 2nd from 1.
@@ -140,7 +147,10 @@ PictureResult decodeGifPicture(const QByteArray& bytes)
                 result.error = damaged(gif->Error);
                 return result;
             }
-            storeRow(row);
+            if (!storeRow(row)) {
+                result.error = notEnoughMemoryText(width, height);
+                return result;
+            }
         }
     }
     result.picture = std::move(canvas);

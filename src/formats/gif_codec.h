@@ -2,7 +2,9 @@
 //
 // The canvas is the logical screen of the file, enlarged when the first frame reaches beyond it.
 // Canvas pixels the first frame does not cover and the frame's transparent pixels are black.
-// Interlaced frames are put back in row order. A file that ends inside the first frame is refused.
+// Interlaced frames are put back in row order. A file that ends inside the first frame, or whose
+// first frame has no width or no height, is refused; the canvas is allocated only once the first
+// row of the frame has decoded.
 #pragma once
 
 #include <QByteArray>

@@ -42,6 +42,19 @@ bool looksLikeTarga(const QByteArray& bytes)
     return width > 0 && height > 0;
 }
 
+// Bytes an uncompressed Targa needs: header, image identification, colour map, then every pixel.
+// Qt's decoder pads a shorter file silently, so the length is checked before it runs.
+qint64 uncompressedTargaLength(const QByteArray& bytes)
+{
+    const qint64 idLength = byteAt(bytes, 0);
+    const qint64 mapLength = byteAt(bytes, 1) == 1 ? getLE<std::uint16_t>(bytes.constData() + 5) : 0;
+    const qint64 mapEntryBytes = (byteAt(bytes, 7) + 7) / 8;
+    const qint64 width = getLE<std::uint16_t>(bytes.constData() + 12);
+    const qint64 height = getLE<std::uint16_t>(bytes.constData() + 14);
+    const qint64 pixelBytes = (byteAt(bytes, 16) + 7) / 8;
+    return 18 + idLength + mapLength * mapEntryBytes + width * height * pixelBytes;
+}
+
 bool looksLikeAnymap(const QByteArray& bytes)
 {
     if (bytes.size() < 3 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6') return false;
@@ -131,6 +144,8 @@ PictureResult decodeImageClassPicture(const QByteArray& bytes)
             return refusal(QStringLiteral("Targa pictures of image type %1 cannot be read here; only uncompressed "
                                           "true-colour ones (type 2) can")
                                .arg(imageType));
+        if (bytes.size() < uncompressedTargaLength(bytes))
+            return refusal(QStringLiteral("The TGA file is incomplete: it holds fewer pixels than its header declares"));
         return readPictureWithQt(bytes, "tga");
     }
     case ImageClass::PortableAnymap: return readPictureWithQt(bytes, "ppm");

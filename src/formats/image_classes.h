@@ -31,7 +31,8 @@ ImageClass imageClassOf(const QByteArray& bytes);
 // The class's short name ("TGA", "PSD", "PSP", "SGI", "PPM", "EPS", "TIFF", "PNG", "BMP" for None).
 QString imageClassName(ImageClass imageClass);
 
-// The picture decoded by the class that accepts the file (or as a bitmap when none does).
+// The picture decoded by the class that accepts the file (or as a bitmap when none does). An
+// uncompressed Targa shorter than its header declares is refused before it is decoded.
 PictureResult decodeImageClassPicture(const QByteArray& bytes);
 
 // The reader of the content-tested classes: planes by the channel code (see planesFromPicture),

@@ -33,11 +33,19 @@ void onFatalError(j_common_ptr info)
     std::longjmp(job->jump, 1);
 }
 
-// Warnings are not printed. Running out of data is fatal: libjpeg would otherwise fill the rest of
-// the picture with grey and carry on.
+// True for the warnings after which libjpeg goes on with samples it never found in the file:
+// data that end early (also when the file still ends with its end marker), a scan cut by a
+// marker, bad Huffman codes and lost restart markers. It would fill the rest with grey.
+bool lostScanData(int code)
+{
+    return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+           code == JWRN_MUST_RESYNC;
+}
+
+// Warnings are not printed; those that mean lost picture data are fatal.
 void onMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) onFatalError(info);
+    if (level < 0 && lostScanData(info->err->msg_code)) onFatalError(info);
 }
 
 // Returns true with job->picture set, or false with job->message (libjpeg) or job->refusal set.
@@ -73,9 +81,7 @@ bool runDecode(JpegJob* job)
     job->picture = QImage(static_cast<int>(info->output_width), static_cast<int>(info->output_height),
                           grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (job->picture.isNull()) {
-        job->refusal = QStringLiteral("Not enough memory for a %1 × %2 image")
-                           .arg(info->output_width)
-                           .arg(info->output_height);
+        job->refusal = notEnoughMemoryText(info->output_width, info->output_height);
         jpeg_destroy_decompress(info);
         return false;
     }

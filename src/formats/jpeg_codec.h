@@ -2,8 +2,9 @@
 //
 // Colour files (YCbCr or RGB) decode to 8-bit red, green, blue and grey files to one 8-bit
 // channel, with libjpeg's default decoder settings (the accurate integer IDCT, smooth chroma
-// upsampling). A file that ends early (before its end marker) is refused rather than shown with
-// grey fill.
+// upsampling). A file whose scan data are cut short or damaged (it ends early, a marker cuts a
+// scan even when the file still ends with its end marker, a Huffman code is bad, a restart
+// marker is lost) is refused rather than shown with grey fill.
 // EXIF orientation tags are not applied: the picture is taken as stored.
 #pragma once
 

@@ -122,6 +122,8 @@ bool finishLoad(TForm11& editor, DecodeResult&& result, int channelCode, const Q
     }
     GaugeProgress gauge(editor.Gauge1);
     if (!result.ok) {
+        // A refusal says which file it is about.
+        if (!fileName.isEmpty() && !result.error.contains(fileName)) result.error += QStringLiteral(": ") + fileName;
         applyInfoRows(editor, style.info, result.image.infoRows);
         gauge.reset();
         messageDlg(result.error, MsgIcon::Error, MsgOk);

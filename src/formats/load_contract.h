@@ -75,7 +75,8 @@ void applyLoad(TForm11& editor, DecodedImage&& image, int channelCode, const QSt
 
 // The end of every reader. A successful result goes through applyLoad; a failed one (or an
 // incomplete image) only gets the style's Info-list treatment, the error box with its message
-// and the gauge back to 0: the image, its masks, mode and caption stay as they were.
+// (followed by ": " + the file name when the message does not name the file) and the gauge back
+// to 0: the image, its masks, mode and caption stay as they were.
 // Returns true when the image was loaded.
 bool finishLoad(TForm11& editor, DecodeResult&& result, int channelCode, const QString& fileName,
                 const LoadStyle& style);

@@ -81,7 +81,7 @@ PictureResult decodePcxPicture(const QByteArray& bytes)
     try {
         rows.resize(static_cast<std::size_t>(total));
     } catch (const std::bad_alloc&) {
-        return failure(QStringLiteral("Not enough memory for a %1 × %2 image").arg(width).arg(height));
+        return failure(notEnoughMemoryText(width, height));
     }
     if (encoding == 0) {
         std::copy_n(file + kHeaderBytes, total, rows.begin());
@@ -104,7 +104,7 @@ PictureResult decodePcxPicture(const QByteArray& bytes)
     }
 
     QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    if (picture.isNull()) return failure(QStringLiteral("Not enough memory for a %1 × %2 image").arg(width).arg(height));
+    if (picture.isNull()) return failure(notEnoughMemoryText(width, height));
     const int w = static_cast<int>(width);
     for (int y = 0; y < picture.height(); ++y) {
         const std::uint8_t* row = rows.data() + y * rowBytes;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
+#include <climits>
 #include <new>
 
 #include "core/file_io.h"
@@ -130,7 +130,7 @@ DecodeResult planesFromPicture(const QImage& source, int channelCode, PlaneFillO
         }
     } catch (const std::bad_alloc&) {
         progress.reset();
-        return decodeFailure(QStringLiteral("Not enough memory for a %1 × %2 image").arg(w).arg(h));
+        return decodeFailure(notEnoughMemoryText(w, h));
     }
     progress.reset();
     result.ok = true;
@@ -145,19 +145,17 @@ QStringList pictureInfoRows(int width, int height)
 std::optional<QByteArray> readImageBytes(const QString& path, QString* error)
 {
     QString why;
-    std::optional<QByteArray> bytes = readWholeFile(path, &why);
+    std::optional<QByteArray> bytes = readWholeFile(path, &why, imageMemoryBudget() / 2);
     if (!bytes && error) *error = QStringLiteral("Cannot read the file %1: %2").arg(path, why);
     return bytes;
 }
 
 void prepareQtImageReading()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The largest intermediate picture is 8 bytes per pixel (16-bit RGBA) at the pixel limit.
-        constexpr std::int64_t mebibytes = kMaxImagePixels * 8 / (1024 * 1024);
-        QImageReader::setAllocationLimit(static_cast<int>(mebibytes));
-    });
+    // The size check has already held the picture to the memory budget (the document takes more
+    // bytes per pixel than any picture Qt decodes), so Qt may allocate up to the same budget.
+    const std::int64_t mebibytes = imageMemoryBudget() / (1024 * 1024);
+    QImageReader::setAllocationLimit(static_cast<int>(std::clamp<std::int64_t>(mebibytes, 128, INT_MAX)));
 }
 
 PictureResult readPictureWithQt(const QByteArray& bytes, const char* format)

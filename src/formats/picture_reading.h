@@ -50,10 +50,11 @@ DecodeResult planesFromPicture(const QImage& picture, int channelCode, PlaneFill
 // The Info rows of the platform readers: "WIDTH      " W " pix." and "HEIGHT     " H " pix.".
 QStringList pictureInfoRows(int width, int height);
 
-// The whole file, or nullopt with a message naming the file in `error`.
+// The whole file, or nullopt with a message naming the file in `error`. Only regular files are
+// read, and at most half the memory budget of the image size check (core/file_io.h).
 std::optional<QByteArray> readImageBytes(const QString& path, QString* error);
 
-// Sets up Qt's image reading once: allocations up to the program's own image-size limit are
+// Sets up Qt's image reading: allocations up to the memory budget of the image size check are
 // allowed (Qt refuses pictures above 128 MiB by default, about 33 megapixels).
 void prepareQtImageReading();
 

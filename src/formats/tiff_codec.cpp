@@ -98,7 +98,7 @@ PictureResult decodeTiffPicture(const QByteArray& bytes)
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, &file);
     // No single allocation of libtiff may exceed what the largest accepted picture needs.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxImagePixels * 8));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(imageMemoryBudget()));
     std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("TIFF file", "r", &file, readProc, writeProc, seekProc,
                                                              closeProc, sizeProc, mapProc, unmapProc, options.get()));
     if (!tiff) {
@@ -122,7 +122,7 @@ PictureResult decodeTiffPicture(const QByteArray& bytes)
     // libtiff's packed ABGR words hold red in the lowest byte: R, G, B, A in memory.
     QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
     if (picture.isNull()) {
-        result.error = QStringLiteral("Not enough memory for a %1 × %2 image").arg(width).arg(height);
+        result.error = notEnoughMemoryText(width, height);
         return result;
     }
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);

@@ -118,18 +118,25 @@ void guarded(F&& f)
     }
 }
 
+// Calls `f` with `args` when it takes them, else without arguments.
+template <class F, class... Args>
+void invokeSlotHandler(F& f, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<F&, Args...>)
+        f(std::forward<Args>(args)...);
+    else
+        f();
+}
+
 // Wraps `f` into a slot that runs guarded. `f` takes either all of the signal's arguments or
-// none (a clicked(bool) signal may drive a handler without arguments).
+// none (a clicked(bool) signal may drive a handler without arguments). The choice is made in a
+// function template of its own: written inside the slot's lambdas, the branch not taken would
+// still be compiled by clang.
 template <class F>
 auto guardedSlot(F f)
 {
     return [f = std::move(f)](auto&&... args) mutable {
-        guarded([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+        guarded([&] { invokeSlotHandler(f, std::forward<decltype(args)>(args)...); });
     };
 }
 

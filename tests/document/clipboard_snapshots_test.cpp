@@ -1,6 +1,7 @@
 // Channel snapshots of the "Clipboard" window: names, files, list, restore and "Erase All".
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -11,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/file_io.h"
 #include "document/clipboard_snapshots_window.h"
 #include "document/editor_window.h"
 #include "document/undo_history.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/test_files.h"
 
 using namespace orv;
@@ -207,20 +212,77 @@ TEST_F(ClipboardSnapshotsTest, RestoreFailures)
     EXPECT_EQ(Form11->SelectionMask[3][2], 255);
 }
 
+TEST_F(ClipboardSnapshotsTest, SnapshotsOfNoImageOrOfNoFileAreRefused)
+{
+    auto header = [](std::int32_t w, std::int32_t h) {
+        QByteArray bytes;
+        putLE(bytes, w);
+        putLE(bytes, h);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* fragment;
+    } cases[] = {
+        {"save_101_red.tmp", header(8, 0), "not valid"},
+        {"save_102_red.tmp", header(0, 5), "not valid"},
+        {"save_103_red.tmp", header(0, 0x7FFFFFFE), "not valid"},
+        {"save_104_red.tmp", header(60000, 60000), "Not enough memory"},
+    };
+    for (const auto& c : cases) writeBytes(folder() + c.name, c.bytes);
+    showChannel("green", 100);
+    Form11->SelectionMask = makeMask(3, 2, 7);
+    Form11->setWindowTitle(QStringLiteral("Editor - before"));
+    Form20->refreshSnapshotList();
+    const DocumentState before = DocumentState::take();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptedUi().clear();
+        select(QString::fromLatin1(c.name));
+        Form20->ListBox1DblClick();
+        expectUnchanged(before);
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        const RecordedMessage& m = scriptedUi().messages[0];
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("The snapshot %1 cannot be restored (").arg(QLatin1String(c.name))))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QLatin1String(c.fragment))) << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+    }
+
+    // A pipe or a device is refused at once by the reader itself.
+    const QString pipe = folder() + "save_105_red.tmp";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = folder() + "save_106_red.tmp";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero}) {
+        const HangGuard guard(path);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        EXPECT_FALSE(readSnapshot(path, &error));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(error, QStringLiteral("not a regular file"));
+    }
+}
+
 TEST_F(ClipboardSnapshotsTest, ListStatusAndEraseAll)
 {
     writeBytes(folder() + "b.tmp", QByteArray(1048576, 'x'));
     writeBytes(folder() + "A.TMP", QByteArray(524288, 'x'));  // letter case is ignored
     writeBytes(folder() + "0.red", QByteArray(100, 'x'));      // undo slots are not listed
+    // Only regular files are snapshots: folders, pipes and devices named "*.tmp" are not listed.
     QDir().mkpath(folder() + "folder.tmp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder() + "pipe.tmp").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder() + "zero.tmp"));
     Form20->refreshSnapshotList();
-    EXPECT_EQ(listed(), (QStringList{"A.TMP", "b.tmp", "folder.tmp"}));
+    EXPECT_EQ(listed(), (QStringList{"A.TMP", "b.tmp"}));
     EXPECT_EQ(Form20->StatusBar1->currentMessage(), " 1.50 MB used (on disk)");
 
     Form20->ClipboardCounter = 5;
     scriptedUi().answers.push_back(MsgNo);
     Form20->Button1Click();
-    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(listed().size(), 2);
     EXPECT_EQ(Form20->ClipboardCounter, 5);
 
     scriptedUi().answers.push_back(MsgYes);
@@ -233,7 +295,8 @@ TEST_F(ClipboardSnapshotsTest, ListStatusAndEraseAll)
     EXPECT_FALSE(QFileInfo::exists(folder() + "b.tmp"));
     EXPECT_FALSE(QFileInfo::exists(folder() + "A.TMP"));
     EXPECT_TRUE(QFileInfo::exists(folder() + "0.red"));
-    EXPECT_EQ(listed(), QStringList{"folder.tmp"});
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder() + "folder.tmp").isDir());
     EXPECT_EQ(Form20->StatusBar1->currentMessage(), " 0.00 MB used (on disk)");
 }
 

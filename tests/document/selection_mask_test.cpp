@@ -357,8 +357,10 @@ TEST(SelectionMask, MatrixMatchesNumpy)
             record("pattern", QStringLiteral("%1 %2").arg(kind).arg(colour ? "rgb" : "layer"), -1,
                    [&](MaskPlane& m) { applyPattern(m, w, h, MaskPattern(kind), source); });
         }
-    for (auto [lo, hi] : {std::pair{10000, 40000}, {0, 65535}, {30000, 30000}, {50000, 20000}})
+    for (const std::pair<int, int>& range : {std::pair{10000, 40000}, {0, 65535}, {30000, 30000}, {50000, 20000}})
         for (bool colour : {false, true}) {
+            const int lo = range.first;  // plain variables: lambdas capture no structured bindings
+            const int hi = range.second;
             const LuminanceSource source = colour ? rgb : LuminanceSource{&layer};
             record("colour", QStringLiteral("%1 %2 %3").arg(lo).arg(hi).arg(colour ? "rgb" : "layer"), -1,
                    [&](MaskPlane& m) { selectLuminanceRange(m, source, w, h, lo, hi); });

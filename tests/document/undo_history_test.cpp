@@ -12,13 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "acquisition/camera_control_window.h"
 #include "core/file_io.h"
 #include "document/clipboard_snapshots_window.h"
 #include "document/editor_window.h"
 #include "document/undo_history.h"
 #include "frame/settings_window.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/test_files.h"
 #include "support/reference.h"
 
@@ -264,6 +268,26 @@ TEST_F(UndoHistoryTest, DamagedSlotLeavesTheDocumentUntouched)
              bytes.replace(0, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
              writeBytes(undoSlotPath(folder(), 1, "grn"), bytes);
          }},
+        // A slot that holds no image: it would leave the document 0 × 0.
+        {"0 × 0 slot", [] {
+             for (const char* ext : {"red", "grn", "blu"})
+                 writeBytes(undoSlotPath(folder(), 1, ext), QByteArray(10, '\0'));
+         }},
+        {"8 × 0 plane", [] {
+             writeBytes(undoSlotPath(folder(), 1, "red"), QByteArray("\x08\0\0\0\0\0\0\0", 8) + QByteArray(18, '\0'));
+         }},
+        {"0 × 5 plane", [] {
+             writeBytes(undoSlotPath(folder(), 1, "grn"), QByteArray("\0\0\0\0\x05\0\0\0", 8) + QByteArray(12, '\0'));
+         }},
+        // Pipes and devices are no slot files: the slot counts as missing, at once.
+        {"plane is a pipe", [] {
+             QFile::remove(undoSlotPath(folder(), 1, "red"));
+             ASSERT_EQ(mkfifo(QFile::encodeName(undoSlotPath(folder(), 1, "red")).constData(), 0600), 0);
+         }, MsgIcon::Information},
+        {"plane is /dev/zero", [] {
+             QFile::remove(undoSlotPath(folder(), 1, "blu"));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), undoSlotPath(folder(), 1, "blu")));
+         }, MsgIcon::Information},
         // An incomplete slot counts as missing: Undo says how far it reaches.
         {"blue plane missing", [] { QFile::remove(undoSlotPath(folder(), 1, "blu")); }, MsgIcon::Information},
     };
@@ -278,8 +302,13 @@ TEST_F(UndoHistoryTest, DamagedSlotLeavesTheDocumentUntouched)
         Form11->ActiveChannel = "green";
         Form11->CommitOnDraw = true;
         c.damage();
+        const DocumentState before = DocumentState::take();
 
-        Form11->ToolButton18Click();
+        {
+            const HangGuard guard(QString::fromUtf8(c.name));
+            Form11->ToolButton18Click();
+        }
+        expectUnchanged(before);
         EXPECT_EQ(Form11->UndoLevel, 0);
         EXPECT_EQ(shownImage(), 2);
         EXPECT_EQ(Form11->ChannelSize[1], (TPlaneSize{4, 5}));

@@ -101,7 +101,7 @@ TEST(OwnBitmapParser, RefusesDamagedHeadersBeforeDecoding)
         {"height 0", patched(good, 22, 0), "not valid"},
         {"negative width", patched(good, 18, -5), "not valid"},
         {"most negative height", patched(good, 22, INT_MIN), "too large"},
-        {"absurd size", patched(patched(good, 18, 60000), 22, 60000), "too large"},
+        {"absurd size", patched(patched(good, 18, 60000), 22, 60000), "Not enough memory to open 60000 × 60000 pixels"},
         {"width beyond the side limit", patched(patched(good, 18, (1 << 20) + 1), 22, 1), "too large"},
         {"data offset before the header's end", patched(good, 10, 20), "offset"},
         {"data offset past the end", patched(good, 10, 5000), "offset"},
@@ -113,7 +113,7 @@ TEST(OwnBitmapParser, RefusesDamagedHeadersBeforeDecoding)
         RecordingProgress progress;
         const DecodeResult r = decodeBitmapRGB(c.bytes, progress);
         EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.error.contains(QLatin1String(c.fragment))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.fragment))) << r.error.toStdString();
         EXPECT_TRUE(progress.values.empty()) << "progress shown for a refused file";
         EXPECT_FALSE(decodeBitmapChannel(c.bytes, kChannelRed, progress).ok);
         EXPECT_FALSE(decodeBitmapWindows(c.bytes, kChannelAll, progress).ok);

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "core/file_io.h"
 #include "document/editor_window.h"
@@ -26,7 +30,9 @@
 #include "frame/settings_window.h"
 #include "image_fixtures.h"
 #include "pixelops/add_logo_window.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/test_files.h"
 
 namespace orv::test {
@@ -76,54 +82,6 @@ QByteArray patchedLE32(QByteArray bytes, int offset, std::int32_t value)
     return bytes;
 }
 
-
-// What a refused file must leave as it was.
-struct DocumentSnapshot {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    QString activeChannel;
-    QString caption;
-    bool redLoaded = false;
-    TImagePlane red;
-    TImagePlane layer;
-    TMaskPlane selection;
-
-    static DocumentSnapshot take()
-    {
-        DocumentSnapshot s;
-        s.width = Form11->ImageWidth;
-        s.height = Form11->ImageHeight;
-        s.activeChannel = Form11->ActiveChannel;
-        s.caption = Form11->windowTitle();
-        s.redLoaded = Form11->RedLoaded;
-        s.red = Form11->RedPlane.clone();
-        s.layer = Form11->LayerPlane.clone();
-        s.selection = Form11->SelectionMask.clone();
-        return s;
-    }
-};
-
-template <class T>
-bool samePlane(const Plane<T>& a, const Plane<T>& b)
-{
-    if (a.columns() != b.columns() || a.rows() != b.rows()) return false;
-    for (int x = 0; x < a.columns(); ++x)
-        for (int y = 0; y < a.rows(); ++y)
-            if (a[x][y] != b[x][y]) return false;
-    return true;
-}
-
-void expectUnchanged(const DocumentSnapshot& before)
-{
-    EXPECT_EQ(Form11->ImageWidth, before.width);
-    EXPECT_EQ(Form11->ImageHeight, before.height);
-    EXPECT_EQ(Form11->ActiveChannel.str(), before.activeChannel);
-    EXPECT_EQ(Form11->windowTitle(), before.caption);
-    EXPECT_EQ(Form11->RedLoaded, before.redLoaded);
-    EXPECT_TRUE(samePlane(Form11->RedPlane, before.red)) << "RedPlane changed";
-    EXPECT_TRUE(samePlane(Form11->LayerPlane, before.layer)) << "LayerPlane changed";
-    EXPECT_TRUE(samePlane(Form11->SelectionMask, before.selection)) << "SelectionMask changed";
-}
 
 class EditorReadersTest : public EditorTest {
 protected:
@@ -292,7 +250,7 @@ TEST_F(EditorReadersTest, EightBitBitmapsOpenThroughThePlatformDecoderOnly)
         expectColourImage(expected);
 
         // The own parser refuses it with its warning and leaves the image loaded just now.
-        const DocumentSnapshot before = DocumentSnapshot::take();
+        const DocumentState before = DocumentState::take();
         chooseBitmapLoad(kLoadRed, true);
         EXPECT_FALSE(Form11->readBitmap(path));
         chooseBitmapLoad(kLoadColour, true);
@@ -411,6 +369,15 @@ TEST_F(EditorReadersTest, RefusedFilesLeaveTheDocumentAsItWas)
         hugeGif[i + 1] = char(0xFD);
     }
 
+    // An uncompressed Targa with half its pixels; a JPEG cut inside its scan that still ends
+    // with its end marker; a GIF whose first frame is 0 × 0, placed far out.
+    const QByteArray halfTarga = truncated(tga, 18 + (tga.size() - 18) / 2);
+    const QByteArray cutScanJpeg = truncated(jpeg, jpeg.size() * 2 / 3) + QByteArray("\xFF\xD9", 2);
+    const QByteArray emptyFrameGif = QByteArray("GIF89a\x04\x00\x04\x00\x80\x00\x00", 13) +
+                                     QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6) +
+                                     QByteArray("\x2C\x60\xEA\xA0\x0F\x00\x00\x00\x00\x00", 10) +
+                                     QByteArray("\x02\x02\x44\x01\x00\x3B", 6);
+
     enum class Route { OpenImage, OwnParser };
     const struct {
         const char* what;
@@ -423,20 +390,20 @@ TEST_F(EditorReadersTest, RefusedFilesLeaveTheDocumentAsItWas)
     } cases[] = {
         {"bitmap cut", "cut.bmp", truncated(bmp, 80), Route::OpenImage, "incomplete", MsgIcon::Error, true},
         {"bitmap of absurd size", "huge.bmp", patchedLE32(patchedLE32(bmp, 18, 60000), 22, 60000), Route::OpenImage,
-         "too large", MsgIcon::Error, true},
+         "Not enough memory to open 60000 × 60000 pixels: ", MsgIcon::Error, true},
         {"bitmap that is text", "text.bmp", QByteArray("not a picture at all, just text"), Route::OpenImage,
          "not a bitmap", MsgIcon::Error, true},
         {"bitmap cut, own parser", "cut-own.bmp", truncated(bmp, 80), Route::OwnParser, "incomplete", MsgIcon::Error,
          false},
         {"bitmap of absurd size, own parser", "huge-own.bmp", patchedLE32(patchedLE32(bmp, 18, 60000), 22, 60000),
-         Route::OwnParser, "too large", MsgIcon::Error, false},
+         Route::OwnParser, "Not enough memory to open 60000 × 60000 pixels: ", MsgIcon::Error, false},
         {"bitmap of negative width, own parser", "negative-own.bmp", patchedLE32(bmp, 18, -7), Route::OwnParser,
          "not valid", MsgIcon::Error, false},
         {"JPEG cut", "cut.jpg", truncated(jpeg, jpeg.size() / 2), Route::OpenImage, "JPEG", MsgIcon::Error, false},
-        {"JPEG of absurd size", "huge.jpeg", hugeJpeg, Route::OpenImage, "too large", MsgIcon::Error, false},
+        {"JPEG of absurd size", "huge.jpeg", hugeJpeg, Route::OpenImage, "Not enough memory to open 65000 × 65000 pixels: ", MsgIcon::Error, false},
         {"empty JPEG", "empty.jpe", QByteArray(), Route::OpenImage, "JPEG", MsgIcon::Error, false},
         {"GIF cut", "cut.gif", truncated(gif, gif.size() / 2), Route::OpenImage, "GIF", MsgIcon::Error, true},
-        {"GIF of absurd size", "huge.gif", hugeGif, Route::OpenImage, "too large", MsgIcon::Error, true},
+        {"GIF of absurd size", "huge.gif", hugeGif, Route::OpenImage, "Not enough memory to open 65000 × 65000 pixels: ", MsgIcon::Error, true},
         {"PNG cut", "cut.png", truncated(png, png.size() - 30), Route::OpenImage, "PNG", MsgIcon::Error, false},
         {"PNG that is text", "text.png", QByteArray("not a picture at all, just text"), Route::OpenImage,
          "not a bitmap", MsgIcon::Error, false},
@@ -444,6 +411,12 @@ TEST_F(EditorReadersTest, RefusedFilesLeaveTheDocumentAsItWas)
         {"PCX cut", "cut.pcx", truncated(pcx, 700), Route::OpenImage, "incomplete", MsgIcon::Error, false},
         {"Targa cut", "cut-targa.tiff", truncated(tga, tga.size() - 10), Route::OpenImage, "TGA", MsgIcon::Error,
          false},
+        {"Targa with half its pixels", "half-targa.tiff", halfTarga, Route::OpenImage,
+         "The TGA file is incomplete", MsgIcon::Error, false},
+        {"JPEG cut inside its scan, end marker appended", "cut-scan.jpg", cutScanJpeg, Route::OpenImage,
+         "The JPEG file could not be read", MsgIcon::Error, false},
+        {"GIF whose first frame is 0 × 0", "empty-frame.gif", emptyFrameGif, Route::OpenImage,
+         "first picture is empty (0 × 0)", MsgIcon::Error, true},
         {"metafile", "drawing.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4), Route::OpenImage,
          "Unsupported file format: WMF", MsgIcon::Error, false},
     };
@@ -452,7 +425,7 @@ TEST_F(EditorReadersTest, RefusedFilesLeaveTheDocumentAsItWas)
     ASSERT_TRUE(Form11->OpenImage(fixturePath(QStringLiteral("png_rgb.png"))));
     Form11->ListBox1->clear();
     Form11->ListBox1->addItem(QStringLiteral("old row"));
-    const DocumentSnapshot before = DocumentSnapshot::take();
+    const DocumentState before = DocumentState::take();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = writeTestFile(QString::fromLatin1(c.name), c.bytes);
@@ -473,9 +446,33 @@ TEST_F(EditorReadersTest, RefusedFilesLeaveTheDocumentAsItWas)
         EXPECT_EQ(infoRows(), c.listCleared ? QStringList() : QStringList{"old row"});
         ASSERT_FALSE(scriptedUi().messages.empty());
         for (const RecordedMessage& m : scriptedUi().messages) {
-            EXPECT_TRUE(m.text.contains(QLatin1String(c.fragment))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.fragment))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(path)) << m.text.toStdString();
             EXPECT_EQ(m.icon, c.icon);
         }
+    }
+
+    // Pipes and devices are refused at once, whatever reader their name chooses.
+    const QString pipe = testFile(QStringLiteral("pipe.bmp"));
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const char* device : {"zero.jpg", "zero.gif", "zero.png"}) {
+        QFile::remove(testFile(QLatin1String(device)));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), testFile(QLatin1String(device))));
+    }
+    for (const QString& path : {pipe, testFile(QStringLiteral("zero.jpg")), testFile(QStringLiteral("zero.gif")),
+                                testFile(QStringLiteral("zero.png"))}) {
+        SCOPED_TRACE(path.toStdString());
+        scriptedUi().clear();
+        const HangGuard guard(path);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(Form11->OpenImage(path));
+        EXPECT_LT(clock.elapsed(), 1000);
+        expectUnchanged(before);
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        EXPECT_TRUE(scriptedUi().messages[0].text.contains(QLatin1String("not a regular file")))
+            << scriptedUi().messages[0].text.toStdString();
     }
 }
 
@@ -575,7 +572,7 @@ TEST_F(EditorReadersTest, LogoRefusalsChangeNothing)
         {testFile(QStringLiteral("no-such-logo.bmp")), {}, MsgIcon::Error},
     };
     layerImage(20, 20, 1000);
-    const DocumentSnapshot before = DocumentSnapshot::take();
+    const DocumentState before = DocumentState::take();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         scriptedUi().clear();
@@ -630,7 +627,7 @@ TEST_F(EditorReadersTest, MixWithABitmapThroughTheCommand)
     // Another size: an error box, no sample and no caption changed; the rows (the image's own
     // size) are still appended. A damaged file appends nothing.
     layerImage(w + 1, h, 1000);
-    const DocumentSnapshot before = DocumentSnapshot::take();
+    const DocumentState before = DocumentState::take();
     Form11->ListBox1->clear();
     scriptedUi().clear();
     mix(path, 3);

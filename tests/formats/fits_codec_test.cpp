@@ -285,7 +285,8 @@ TEST(FitsRead, HeadersThatAreReadOrRefused)
             EXPECT_FALSE(result.ok);
             EXPECT_TRUE(result.error.contains(QLatin1String(r.error))) << result.error.toStdString();
             EXPECT_TRUE(result.image.planes[0].empty());
-            EXPECT_FALSE(result.image.infoRows.isEmpty());
+            // The cards are kept for an accepted header only; a header without END has none.
+            EXPECT_EQ(result.image.infoRows.isEmpty(), QByteArray(r.name) == "no END card");
         }
     }
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
@@ -15,7 +19,9 @@
 #include "formats/fits_editor.h"
 #include "formats/load_contract.h"
 #include "frame/settings_window.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/test_files.h"
 
 namespace orv::test {
@@ -127,30 +133,63 @@ TEST_F(FitsEditorTest, ThreePlanesAndTheRangeOption)
 TEST_F(FitsEditorTest, RefusedFilesLeaveTheImageAsItWas)
 {
     loadPattern(4, 3);
-    const auto red = Form11->RedPlane.data();
-    const auto mask = Form11->SelectionMask.data();
     Form11->setWindowTitle(QStringLiteral("Editor - (FITS) base"));
+    Form11->ListBox1->clear();
     const QString floatFile = writeTestFile(
         "float.fits", fitsHeader({{"BITPIX  ", "-32"}, {"NAXIS   ", "2"}, {"NAXIS1  ", "9"}, {"NAXIS2  ", "9"}}) +
                           QByteArray(2880, '\0'));
     const QString shortFile = writeTestFile(
         "short.fits", fitsHeader({{"BITPIX  ", "16"}, {"NAXIS   ", "2"}, {"NAXIS1  ", "90"}, {"NAXIS2  ", "90"}}) +
                           QByteArray(100, '\0'));
-    for (const QString& path : {floatFile, shortFile, testFile(QStringLiteral("missing.fits"))}) {
-        SCOPED_TRACE(path.toStdString());
+    // Sparse files: their size costs nothing on disk. Cards of blanks and no END in 8 GiB, and a
+    // 10^6 × 10^6 image whose data are all present.
+    const QString noEnd = writeTestFile("no-end.fits", fits::textCard("SIMPLE  ", "T"));
+    ASSERT_TRUE(QFile::resize(noEnd, qint64(8) << 30));
+    const QString huge = writeTestFile(
+        "huge.fits", fitsHeader({{"BITPIX  ", "16"}, {"NAXIS   ", "2"}, {"NAXIS1  ", "1000000"}, {"NAXIS2  ", "1000000"}}));
+    ASSERT_TRUE(QFile::resize(huge, 2880 + qint64(2) * 1000000 * 1000000));
+    const QString pipe = testFile(QStringLiteral("pipe.fits"));
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = testFile(QStringLiteral("zero.fits"));
+    QFile::remove(zero);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+
+    const struct {
+        QString path;
+        const char* fragment;
+        bool rowsAppended;  // the cards of an accepted header are listed
+    } cases[] = {
+        {floatFile, "Unsupported FITS format (BITPIX -32, NAXIS 2)", true},
+        {shortFile, "shorter than its header declares", true},
+        {testFile(QStringLiteral("missing.fits")), "missing.fits", false},
+        {noEnd, "the header has no END card", false},
+        {huge, "Not enough memory to open 1000000 × 1000000 pixels: ", true},
+        {pipe, "not a regular file", false},
+        {zero, "not a regular file", false},
+    };
+    const DocumentState before = DocumentState::take();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         scriptedUi().clear();
+        Form11->ListBox1->clear();
         Form11->Gauge1->setValue(40);
-        EXPECT_FALSE(Form11->readFITSfile(path));
-        ASSERT_EQ(scriptedUi().messages.size(), 1u);
-        EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
-        EXPECT_EQ(Form11->ImageWidth, 4);
-        EXPECT_EQ(Form11->ImageHeight, 3);
-        EXPECT_EQ(Form11->RedPlane.data(), red);
-        EXPECT_EQ(Form11->SelectionMask.data(), mask);
-        EXPECT_EQ(Form11->windowTitle(), QStringLiteral("Editor - (FITS) base"));
+        const HangGuard guard(c.path);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(Form11->OpenImage(c.path));
+        EXPECT_LT(clock.elapsed(), 1000);
+        expectUnchanged(before);
         EXPECT_EQ(Form11->Gauge1->value(), 0);
+        EXPECT_EQ(infoRows().isEmpty(), !c.rowsAppended);
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        const RecordedMessage& m = scriptedUi().messages[0];
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+        EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.fragment))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(c.path)) << m.text.toStdString();
     }
-    EXPECT_TRUE(scriptedUi().messages[0].text.contains(QLatin1String("missing.fits")));
+    QFile::remove(noEnd);
+    QFile::remove(huge);
 }
 
 TEST_F(FitsEditorTest, MixingInterleavesTheTwoImagesAsACheckerboard)

@@ -49,7 +49,7 @@ TEST(GifReader, RefusesDamagedFiles)
         {"cut in the colour table", truncated(good, 20), "not a GIF"},
         {"cut in the frame header", truncated(good, frame + 5), "damaged"},
         {"cut in the pixel data", truncated(good, frame + 30), "damaged"},
-        {"65535 × 65535 screen", huge, "too large"},
+        {"65535 × 65535 screen", huge, "Not enough memory"},
         {"no picture", noPicture, "no picture"},
     };
     for (const auto& c : cases) {

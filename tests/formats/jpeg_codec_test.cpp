@@ -67,7 +67,7 @@ TEST(JpegReader, RefusesDamagedFiles)
         {"last scan bytes missing", truncated(good, good.size() - 12), "could not be read"},
         {"only the end marker missing", truncated(good, good.size() - 2), "could not be read"},
         {"progressive file cut", truncated(progressive, progressive.size() - 200), "could not be read"},
-        {"60000 × 60000", huge, "too large"},
+        {"60000 × 60000", huge, "Not enough memory"},
         {"no rows", empty, "could not be read"},
         {"CMYK colours", fixtureBytes(QStringLiteral("jpeg_cmyk.jpg")), "CMYK"},
     };

@@ -56,7 +56,7 @@ TEST(TiffReader, RefusesDamagedFiles)
         {"last bytes cut", truncated(strips, strips.size() - 20), ""},
         {"LZW file cut in half", truncated(lzw, lzw.size() / 2), ""},
         {"tiles cut", truncated(tiles, tiles.size() * 2 / 3), ""},
-        {"60000 × 60000", huge, "too large"},
+        {"60000 × 60000", huge, "Not enough memory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace orv::test {
+
+// The memory budget of the image size check in every test binary (8 GiB): a 20000 × 20000 image
+// fits, 60000 × 60000 does not, whatever the machine has.
+inline constexpr std::int64_t kTestMemoryBudget = std::int64_t(8) << 30;
 
 // The whole file, or empty when it cannot be read.
 QByteArray fileBytes(const QString& path);

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/file_io.h"
 #include "frame/window_set.h"
 #include "platform/application.h"
 #include "platform/shutter_lines_fake.h"
 #include "support/scripted_ui.h"
+#include "support/test_files.h"
 
 namespace orv::test {
 
@@ -38,6 +40,9 @@ public:
         lines_ = std::make_unique<orv::RecordingShutterLines>();
         orv::setShutterLines(lines_.get());
         createWindowSet();
+        // Sizes are checked against a fixed memory budget, so that a refusal for lack of memory
+        // does not depend on the machine the tests run on.
+        orv::setImageMemoryBudget(kTestMemoryBudget);
     }
 
     void TearDown() override

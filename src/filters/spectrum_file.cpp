@@ -1,7 +1,5 @@
 #include "filters/spectrum_file.h"
 
-#include <QFile>
-
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -102,12 +100,11 @@ SpectrumFileContents decodeSpectrumFile(const QByteArray& bytes, SpectrumFileSiz
 
 SpectrumFileContents readSpectrumFile(const QString& path, SpectrumFileSize size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return refused(file.errorString());
-    if (file.size() != kSpectrumFileSize) return refused(lengthError(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return refused(file.errorString());
-    return decodeSpectrumFile(bytes, size);
+    // One byte beyond the layout is read, so that a file just too long is named by its length.
+    QString error;
+    const std::optional<QByteArray> bytes = readWholeFile(path, &error, kSpectrumFileSize + 1);
+    if (!bytes) return refused(error);
+    return decodeSpectrumFile(*bytes, size);
 }
 
 } // namespace orv

@@ -45,7 +45,8 @@ struct SpectrumFileContents {
 // size is checked, a width and height that are finite and round (halves to even) to 1..512.
 SpectrumFileContents decodeSpectrumFile(const QByteArray& bytes, SpectrumFileSize size);
 
-// Reads the whole file (refusing one of another length before reading it) and decodes it.
+// Reads the whole file by the program's read rule (a regular file, at most one byte more than the
+// layout) and decodes it.
 SpectrumFileContents readSpectrumFile(const QString& path, SpectrumFileSize size);
 
 } // namespace orv

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -165,7 +166,9 @@ TEST_F(SpectrumWindow, SizeLimitsAreCheckedBeforeAnythingChanges)
         EXPECT_EQ(Form11->LayerPlane[c.w][c.h], pattern(c.w, c.h)) << c.name;
         EXPECT_EQ(Form11->SpectrumRe[5][5], 3.0) << c.name;
         EXPECT_EQ(Form11->SpectrumWidth, 8) << c.name;
-        if (dialog) EXPECT_FALSE(Form81->Visible()) << c.name;  // "Apply" hides the dialog first
+        if (dialog) {
+            EXPECT_FALSE(Form81->Visible()) << c.name;  // "Apply" hides the dialog first
+        }
     }
 }
 
@@ -608,6 +611,16 @@ TEST_F(SpectrumWindow, BadFilesChangeNothing)
         EXPECT_EQ(Form11->SpectrumWidth, 8);
         EXPECT_FALSE(Form37->SaveFFT1->isEnabled());
     }
+    // A folder is not read at all.
+    scriptedUi().clear();
+    const QString folder = workFile(QStringLiteral("folder.fft"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    scriptedUi().openAnswers.push_back(QStringList{folder});
+    Form37->Open1Click();
+    ASSERT_EQ(scriptedUi().messages.size(), 1u);
+    EXPECT_TRUE(scriptedUi().texts()[0].contains(QStringLiteral("not a regular file")));
+    EXPECT_EQ(spectrumValues(), before);
+
     // Cancelling changes nothing either; a valid file with a width of 512.5 rounds to 512.
     scriptedUi().clear();
     Form37->Open1Click();

@@ -28,6 +28,7 @@
 #include "filters/fft_window.h"
 #include "filters/spectrum.h"
 #include "filters/spectrum_file.h"
+#include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"
@@ -158,12 +159,12 @@ TEST_F(SpectrumWindow, SizeLimitsAreCheckedBeforeAnythingChanges)
         scriptedUi().clear();
         loadLayer(c.w, c.h, pattern);
         setSpectrum(3.0, 4.0);
+        const test::DocumentState document = test::DocumentState::take();
         const bool dialog = QByteArray(c.name).startsWith("FFT...");
         if (dialog) Form81->Show();
         c.run();
         EXPECT_EQ(scriptedUi().texts(), QStringList{QString::fromLatin1(c.message)}) << c.name;
-        EXPECT_EQ(Form11->ImageWidth, c.w) << c.name;
-        EXPECT_EQ(Form11->LayerPlane[c.w][c.h], pattern(c.w, c.h)) << c.name;
+        test::expectUnchanged(document);
         EXPECT_EQ(Form11->SpectrumRe[5][5], 3.0) << c.name;
         EXPECT_EQ(Form11->SpectrumWidth, 8) << c.name;
         if (dialog) {
@@ -595,6 +596,7 @@ TEST_F(SpectrumWindow, BadFilesChangeNothing)
     loadLayer(8, 6, pattern);
     Form11->FFT1Click();
     const std::vector<double> before = spectrumValues();
+    const test::DocumentState document = test::DocumentState::take();
     Form37->SaveFFT1->setEnabled(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -610,6 +612,7 @@ TEST_F(SpectrumWindow, BadFilesChangeNothing)
         EXPECT_EQ(spectrumValues(), before);
         EXPECT_EQ(Form11->SpectrumWidth, 8);
         EXPECT_FALSE(Form37->SaveFFT1->isEnabled());
+        test::expectUnchanged(document);
     }
     // A folder is not read at all.
     scriptedUi().clear();

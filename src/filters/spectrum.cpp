@@ -156,14 +156,13 @@ public:
             t_[k] = std::bit_cast<double>(atOrAbove);
         }
     }
+    // A NaN passes no threshold (every comparison is false), so it gets level 0 like x = 0.
     int level(double x) const
     {
-        if (!(x >= 0.0)) return 0;
-        int l = 0;
         // Without branches: which way each step goes is as unpredictable as the picture.
-        for (int step = 128; step > 0; step >>= 1)
-            l += static_cast<int>(x >= t_[static_cast<std::size_t>(l + step)]) * step;
-        return l;
+        const double* at = t_.data();
+        for (int step = 128; step > 0; step >>= 1) at += x >= at[step] ? step : 0;
+        return static_cast<int>(at - t_.data());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "core/rounding.h"
 #include "filters/fft_lines.h"
@@ -135,12 +136,20 @@ inline int levelOf(double x, double e) { return x == 0.0 ? 0 : roundToByte(std::
 // The level rises with x, so 255 thresholds stand in for the power: threshold k is the smallest
 // x ≥ 0 whose level is at least k, found by bisecting the ordered bit patterns of the doubles
 // (narrowed first to a few thousand around ((k − 0.5) / 255)^(1/e) when the level confirms the
-// bounds). A pixel's level is then the number of thresholds not above its x.
+// bounds). A pixel's level is the number of thresholds not above its x.
+//
+// To count them quickly, the bit patterns of x from just below the first threshold to the last
+// are cut into equal buckets (bit patterns of non-negative doubles are ordered like the values),
+// fine enough that a bucket holds at most two thresholds: the level where x's bucket starts, plus
+// two comparisons. Where no such cut exists (a table that could not be made fine enough), a
+// bisection of the thresholds counts them.
 class LevelThresholds {
 public:
     explicit LevelThresholds(double e)
     {
         const std::uint64_t infinity = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+        t_.fill(std::numeric_limits<double>::quiet_NaN());  // t_[256]: no x passes it
+        t_[0] = 0.0;
         for (int k = 1; k <= 255; ++k) {
             std::uint64_t below = 0, atOrAbove = infinity;  // level(below) < k ≤ level(atOrAbove)
             const double guess = std::pow((k - 0.5) / 255.0, 1.0 / e);
@@ -153,20 +162,68 @@ public:
                 const std::uint64_t mid = below + (atOrAbove - below) / 2;
                 (levelOf(std::bit_cast<double>(mid), e) >= k ? atOrAbove : below) = mid;
             }
-            t_[k] = std::bit_cast<double>(atOrAbove);
+            t_[static_cast<std::size_t>(k)] = std::bit_cast<double>(atOrAbove);
         }
+        makeBuckets();
     }
-    // A NaN passes no threshold (every comparison is false), so it gets level 0 like x = 0.
+
     int level(double x) const
     {
-        // Without branches: which way each step goes is as unpredictable as the picture.
-        const double* at = t_.data();
-        for (int step = 128; step > 0; step >>= 1) at += x >= at[step] ? step : 0;
-        return static_cast<int>(at - t_.data());
+        const double v = x + 0.0;  // −0 becomes +0; its bit pattern would sort last
+        int l;
+        if (buckets_.empty()) {
+            // Without branches: which way each step goes is as unpredictable as the picture.
+            const double* at = t_.data();
+            for (int step = 128; step > 0; step >>= 1) at += v >= at[step] ? step : 0;
+            l = static_cast<int>(at - t_.data());
+        } else {
+            const std::int64_t d = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(v) - origin_) >> shift_;
+            const std::int64_t b = std::clamp<std::int64_t>(d, 0, static_cast<std::int64_t>(buckets_.size()) - 1);
+            l = buckets_[static_cast<std::size_t>(b)];
+            l += v >= t_[static_cast<std::size_t>(l) + 1] ? 1 : 0;
+            l += v >= t_[static_cast<std::size_t>(l) + 1] ? 1 : 0;
+        }
+        // A NaN and a negative x pass no threshold: level 0, as for x = 0.
+        return v >= 0.0 ? l : 0;
     }
 
 private:
-    std::array<double, 256> t_{};  // t_[1..255]
+    void makeBuckets()
+    {
+        const std::uint64_t first = std::bit_cast<std::uint64_t>(t_[1]);
+        const std::uint64_t last = std::bit_cast<std::uint64_t>(t_[255]);
+        // From about 2,000 buckets, halved in width until none holds more than two thresholds.
+        int shift = std::bit_width((last - first) / 2048 + 1);
+        for (; shift >= 0; --shift) {
+            const std::uint64_t width = std::uint64_t(1) << shift;
+            // Bucket 0 ends at the first threshold; everything below it falls into bucket 0.
+            const std::uint64_t origin = first - std::min(first, width);
+            const std::uint64_t count = ((last - origin) >> shift) + 2;
+            if (count > (1u << 16)) break;
+            std::vector<std::uint8_t> buckets(count);
+            bool fine = true;
+            std::size_t k = 1;  // thresholds below bucket b's start: k − 1
+            for (std::uint64_t b = 0; b < count && fine; ++b) {
+                const std::uint64_t start = origin + (b << shift);
+                while (k <= 255 && std::bit_cast<std::uint64_t>(t_[k]) <= start) ++k;
+                buckets[b] = static_cast<std::uint8_t>(k - 1);
+                std::size_t inside = 0;  // thresholds within the bucket
+                while (k + inside <= 255 && std::bit_cast<std::uint64_t>(t_[k + inside]) < start + width) ++inside;
+                fine = inside <= 2;
+            }
+            if (fine) {
+                buckets_ = std::move(buckets);
+                origin_ = origin;
+                shift_ = shift;
+                return;
+            }
+        }
+    }
+
+    std::array<double, 257> t_{};  // t_[1..255]; t_[256] is NaN
+    std::vector<std::uint8_t> buckets_;
+    std::uint64_t origin_ = 0;
+    int shift_ = 0;
 };
 
 } // namespace

@@ -14,20 +14,17 @@
 
 #include <QImage>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "filters/fft.h"
 #include "filters/spectrum.h"
-#include "side_by_side.h"
 
 #ifdef ORV_HAVE_FFTW
 #include <fftw3.h>
@@ -67,9 +64,6 @@ const Spectrum& spectrum512()
     return s;
 }
 
-using orv::bench::best;
-using orv::bench::median;
-using orv::bench::secondsOf;
 
 // The operations measured, each returning its result's bytes for the thread check.
 enum Operation { Forward512, Power4096, Inverse512, Picture };
@@ -201,18 +195,10 @@ void BM_Fourier(benchmark::State& state)
     state.SetLabel(std::string(operationNames[op]) + ", " + std::to_string(threads) + " threads");
 
     std::unique_ptr<Peer> peer = makePeer(op, threads);
-    if (peer) {
-        std::vector<double> ours, theirs;
-        const int rounds = op == Power4096 ? 5 : 25;
-        for (int round = 0; round < rounds; ++round) {
-            ours.push_back(secondsOf([&] { benchmark::DoNotOptimize(runOurs(op).data()); }));
-            theirs.push_back(secondsOf([&] { peer->run(); }));
-        }
-        state.counters["ours ms"] = median(ours) * 1e3;
-        state.counters["peer ms"] = median(theirs) * 1e3;
-        state.counters["ratio"] = median(ours) / median(theirs);
-        state.counters["ratio best"] = best(ours) / best(theirs);
-    }
+    if (peer)
+        orv::bench::compareSideBySide(
+            state, [&] { benchmark::DoNotOptimize(runOurs(op).data()); },
+            {{op == Picture ? "pow loop" : "FFTW", [&] { peer->run(); }}}, op == Power4096 ? 5 : 25);
     omp_set_num_threads(omp_get_num_procs());
 }
 

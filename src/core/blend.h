@@ -36,6 +36,15 @@ inline std::int64_t blendK(std::uint8_t m, long double result, long double old)
     return roundHalfEven(w.a[m] * result + w.b[m] * old);
 }
 
+// blendK for a whole result and old value, both 0..65535, in integer arithmetic. The blended
+// value is N / 255 with N = m·result + (255 − m)·old; as 255 is odd its fraction j / 255 is never
+// one half but at least 1/510 away from it, while the extended-precision evaluation errs by far
+// less. Both therefore round to the same integer, floor((N + 127) / 255), which needs no clamp.
+inline std::uint16_t blendKWhole(std::uint32_t m, std::uint32_t result, std::uint32_t old)
+{
+    return static_cast<std::uint16_t>((m * result + (255 - m) * old + 127) / 255);
+}
+
 // round(m/255 × result + (255 − m)/255 × old), halves to even.
 inline std::int64_t blendFrac(std::uint8_t m, long double result, long double old)
 {

@@ -329,7 +329,8 @@ void TForm11::drawimage()
                 static_cast<long double>(done - 1) / viewColumns * 100)));
         };
     orv::renderView(ViewBitmap, *this, displayTable_, z, outline, gauge);
-    Image1->update();
+    // The view shows ViewBitmap again: a preview shown in its place ends with every redraw.
+    Image1->setBitmap(&ViewBitmap);
 
     // 9, 10. Overview.
     orv::renderOverview(OverviewBitmap, *this, displayTable_);

@@ -383,6 +383,29 @@ public:
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 
     // ---- Calibration ------------------------------------------------------------------------
+    // "Remove dark frame..." and "Divide by flat frame..." (Image menu, colour mode): ask for an
+    // 8-bit bitmap or JPEG frame of the image's size and subtract it from, or divide the three
+    // colour planes by it (no selection); then redraw. Refused with a message when the three
+    // planes are not loaded at one size, the file cannot be read or the frame's size differs.
+    void Removedarkframe1Click();
+    void Dividebyflat1Click();
+    // Zeroes every sample of LayerPlane at or below the plane's rounded mean; no redraw.
+    void Remove_Offset();
+    // Zeroes every sample of LayerPlane exceeding all eight neighbours by more than t (in place,
+    // border kept); no redraw.
+    void Removehotpixels(std::int16_t t);
+    // Zeroes every sample below 64 of LayerPlane exceeding all eight neighbours by more than 10;
+    // no redraw.
+    void Remove_Dust();
+    // Moves each s × s tile of LayerPlane towards the mean of the samples below the ceiling;
+    // samples at or above it stay; redraws. Also the Tools window's "Remove gradient".
+    void RemoveGradient2(std::int32_t s, double ceiling);
+    // "Background pre-processing" items: each runs its routine above (hot pixels with 20000, the
+    // gradient with tile size 2 and ceiling 32767) and redraws.
+    void Removeoffset1Click();
+    void Removehotpixels1Click();
+    void Removedust1Click();
+    void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
 
@@ -476,7 +499,6 @@ private:
     // Document and channel modes.
     void buildChannelControls();
     void setModeControls(bool colourMode);
-    void refillFilterList(int lastEntry);
     void showChannel(int channel);
     bool planesComplete() const;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/blend.h"
+#include "core/column_blocks.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -13,24 +14,12 @@ namespace orv {
 namespace {
 
 constexpr int kValues = 65536;
-// Below this many samples one thread does the work: starting threads would cost more.
-constexpr std::int64_t kParallelMinSamples = 1 << 16;
 // A partial weight gets a result table of its own when it occurs in at least this many samples:
 // building the table costs one blend per sample value, a lookup is far cheaper than a blend.
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
-// The progress is published between blocks of columns: at most this many blocks, each holding at
-// least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
-constexpr int kMaxBlocks = 4;
-constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // A result table of whole numbers up to this bound is blended in integer arithmetic (see
 // blendWhole); a larger or fractional result takes the extended-precision blend.
 constexpr long double kWholeLimit = 4294967295.0L;
-
-template <class T>
-bool planeFits(const Plane<T>& p, int w, int h)
-{
-    return w >= 1 && h >= 1 && p.columns() > w && p.rows() > h;
-}
 
 // round(x) halves to even as a long double; through the inline integer conversion where x fits,
 // which is much faster than the library's nearbyintl.
@@ -45,68 +34,38 @@ bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
     if (planes.count < 1 || planes.count > 3) return false;
     for (int i = 0; i < planes.count; ++i) {
         const ImagePlane* p = planes.planes[static_cast<std::size_t>(i)];
-        if (!p || !planeFits(*p, w, h)) return false;
+        if (!p || !p->covers(w, h)) return false;
     }
-    return planeFits(mask, w, h);
+    return mask.covers(w, h);
 }
 
-// ---- Column blocks and progress ------------------------------------------------------------------
+// ---- Progress ------------------------------------------------------------------------------------
 
-bool runParallel(int w, std::int64_t samplesPerColumn)
-{
-    return omp_get_max_threads() > 1 && static_cast<std::int64_t>(w) * samplesPerColumn >= kParallelMinSamples;
-}
-
-// Runs body(x) for x = 1..w in blocks of whole columns and after(done) between blocks with the
-// number of columns finished. Within a block the columns run in parallel: every column is read
-// and written by one iteration only, so the result does not depend on the number of threads.
-template <class Body, class After>
-void forColumnBlocks(int w, std::int64_t samplesPerColumn, Body&& body, After&& after)
-{
-    const bool parallel = runParallel(w, samplesPerColumn);
-    const std::int64_t samples = static_cast<std::int64_t>(w) * samplesPerColumn;
-    const int blocks = static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(w, kMaxBlocks)));
-    for (int b = 0; b < blocks; ++b) {
-        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * b / blocks);
-        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * (b + 1) / blocks);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int x = x0; x < x1; ++x) body(x);
-        after(x1 - 1);
-    }
-}
-
-// The progress of the outer loop an operation is defined with, while the work itself runs by
-// columns: when `done` of the w columns are finished, every outer line up to the same share is
-// reported, so the gauge passes through exactly the values of the defined loop.
+// The progress of the outer loop an operation is defined with (see LineShareProgress); it shows 0
+// before the first line and again at the end.
 class LineProgress {
 public:
     LineProgress(Progress& progress, ToneProgress kind, int w, int h)
         : progress_(progress), lines_(kind == ToneProgress::Columns ? w : (kind == ToneProgress::Rows ? h : 0)),
-          columns_(w)
+          share_(progress, 1, lines_, lines_, w)
     {
     }
     void start()
     {
         if (lines_ > 0) progress_.reset();
     }
-    void columnsDone(int done)
-    {
-        if (lines_ <= 0) return;
-        const std::int64_t upTo = static_cast<std::int64_t>(lines_) * done / columns_;
-        while (reported_ < upTo) progress_.setFraction(static_cast<long double>(++reported_), lines_);
-    }
+    void columnsDone(int done) { share_.columnsDone(done); }
     void finish()
     {
         if (lines_ <= 0) return;
-        columnsDone(columns_);
+        share_.finish();
         progress_.reset();
     }
 
 private:
     Progress& progress_;
     int lines_;
-    int columns_;
-    std::int64_t reported_ = 0;
+    LineShareProgress share_;
 };
 
 // ---- The mask ------------------------------------------------------------------------------------
@@ -227,12 +186,6 @@ inline std::uint16_t blendWhole(std::uint32_t m, std::uint32_t f, std::uint32_t 
     return static_cast<std::uint16_t>(q > 65535 ? 65535 : q);
 }
 
-// The same for f ≤ 65535: N < 2^24 fits 32-bit arithmetic and the result needs no clamp.
-inline std::uint16_t blendWholeSample(std::uint32_t m, std::uint32_t f, std::uint32_t v)
-{
-    return static_cast<std::uint16_t>((m * f + (255 - m) * v + 127) / 255);
-}
-
 // The stored value of sample v at weight m: round(m·k·f + (255 − m)·k·v), clamped.
 inline std::uint16_t blendSample(const blend_detail::Weights& k, std::uint8_t m, long double f, std::uint16_t v)
 {
@@ -285,7 +238,7 @@ void applyColumn(std::uint16_t* col, const std::uint8_t* m, ColumnKind kind, int
     case ColumnKind::Mixed:
         if (map.wholeSamples) {
             const std::uint32_t* f = map.whole.data();
-            for (int y = 1; y <= h; ++y) col[y] = blendWholeSample(m[y], f[col[y]], col[y]);
+            for (int y = 1; y <= h; ++y) col[y] = blendKWhole(m[y], f[col[y]], col[y]);
             return;
         }
         if (!map.whole.empty()) {
@@ -455,6 +408,35 @@ HistogramTables histogramTablesFor(const ImagePlane& plane, const MaskPlane& mas
 
 // ---- Per-sample operations ----------------------------------------------------------------------
 
+bool applySampleTables(TonePlanes planes, const MaskPlane& mask, int w, int h,
+                       const std::array<const std::uint16_t*, 3>& tables, ToneProgress progressLines,
+                       Progress& progress)
+{
+    if (!inputsFit(planes, mask, w, h)) return false;
+    for (int i = 0; i < planes.count; ++i)
+        if (!tables[static_cast<std::size_t>(i)]) return false;
+    LineProgress lp(progress, progressLines, w, h);
+    lp.start();
+    forColumnBlocks(
+        w, static_cast<std::int64_t>(h) * planes.count,
+        [&](int x) {
+            const std::uint8_t* m = mask[x];
+            const ColumnKind kind = classifyColumn(m, h);
+            if (kind == ColumnKind::Unselected) return;
+            for (int i = 0; i < planes.count; ++i) {
+                std::uint16_t* col = (*planes.planes[static_cast<std::size_t>(i)])[x];
+                const std::uint16_t* t = tables[static_cast<std::size_t>(i)];
+                if (kind == ColumnKind::Selected)
+                    for (int y = 1; y <= h; ++y) col[y] = t[col[y]];
+                else
+                    for (int y = 1; y <= h; ++y) col[y] = blendKWhole(m[y], t[col[y]], col[y]);
+            }
+        },
+        [&](int done) { lp.columnsDone(done); });
+    lp.finish();
+    return true;
+}
+
 bool applyBrightness(TonePlanes planes, const MaskPlane& mask, int w, int h, std::int64_t d,
                      ToneProgress progressLines, Progress& progress)
 {
@@ -612,7 +594,7 @@ bool applyRangeCompression(TonePlanes planes, const MaskPlane& mask, int w, int 
 
 HistogramTables buildHistogramTables(const ImagePlane& plane, const MaskPlane& mask, int w, int h)
 {
-    if (!planeFits(plane, w, h) || !planeFits(mask, w, h)) {
+    if (!plane.covers(w, h) || !mask.covers(w, h)) {
         HistogramTables empty;
         empty.weight.assign(kValues, 0.0L);
         empty.cumulative.assign(kValues, 0.0L);
@@ -716,7 +698,7 @@ DarknessSquare darknessSquareAt(int zoomPosition, int pickedX, int pickedY, int 
 bool applyDarknessSquare(ImagePlane& plane, int w, int h, const DarknessSquare& square, bool more,
                          Progress& progress)
 {
-    if (!planeFits(plane, w, h) || square.half < 0) return false;
+    if (!plane.covers(w, h) || square.half < 0) return false;
     // Rows count from the top: row r is plane row h − r, so rows 0..h − 1 lie inside the image.
     const std::int64_t firstRow = square.centreY - square.half, lastRow = square.centreY + square.half;
     const std::int64_t r0 = std::max<std::int64_t>(firstRow, 0), r1 = std::min<std::int64_t>(lastRow, h - 1);

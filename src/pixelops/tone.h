@@ -43,6 +43,12 @@ enum class ToneProgress { None, Columns, Rows };
 
 // ---- Per-sample operations --------------------------------------------------------------------
 
+// One 65536-entry table per treated plane: sample v of plane p becomes tables[p][v], blended.
+// The tables hold whole samples, so partial weights blend exactly in integer arithmetic.
+bool applySampleTables(TonePlanes planes, const MaskPlane& mask, int w, int h,
+                       const std::array<const std::uint16_t*, 3>& tables, ToneProgress progressLines,
+                       Progress& progress);
+
 // v + d, clamped to 0..65535 before the blend. d = 0 returns at once.
 bool applyBrightness(TonePlanes planes, const MaskPlane& mask, int w, int h, std::int64_t d,
                      ToneProgress progressLines, Progress& progress);

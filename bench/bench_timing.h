@@ -1,5 +1,4 @@
-// Timing helpers of the benchmarks that run rounds alternating ours and a peer: the seconds one
-// call takes, and the median and best of a round's times.
+// Timing helpers shared by the benchmarks that measure Orvantica beside a peer in one run.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 namespace orv::bench {
 
+// Wall-clock seconds one call of f takes.
 inline double secondsOf(const std::function<void()>& f)
 {
     const auto t0 = std::chrono::steady_clock::now();

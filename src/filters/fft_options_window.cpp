@@ -2,12 +2,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -56,9 +54,7 @@ TForm81::TForm81() : Form(81, QStringLiteral("FFT"), FormKind::Tool)
 
     // A dialog border: the size the controls need, centred on the desktop.
     bodyLayout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    setCentredOnDesktop(true);
 }
 
 void TForm81::FormCreate() { startupTick(); }

@@ -9,8 +9,6 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "core/rounding.h"
 #include "filters/fft_lines.h"
 
@@ -156,17 +154,12 @@ void transform2d(const ImagePlane& plane, int width, int height, int n, WorkColu
 
 } // namespace
 
-// Large arrays take huge pages where the system offers them: a fresh array is touched page by
-// page as it is filled, and a fault per 4 KiB page costs more than the transforms themselves.
 WorkColumns::WorkColumns(int columns, int rows)
     : stride_((static_cast<std::size_t>(std::max(rows, 0)) + 7) / 8 * 8 + 8)
 {
-    constexpr std::size_t hugePage = std::size_t(1) << 21;
     const std::size_t bytes = stride_ * static_cast<std::size_t>(std::max(columns, 0)) * sizeof(double);
-    const std::size_t alignment = bytes >= hugePage ? hugePage : 64;
-    void* p = std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    void* p = std::aligned_alloc(64, std::max<std::size_t>((bytes + 63) / 64 * 64, 64));
     if (!p) throw std::bad_alloc();
-    if (bytes >= hugePage) madvise(p, bytes, MADV_HUGEPAGE);
     data_.reset(static_cast<double*>(p));
 }
 
@@ -229,7 +222,10 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
     // column u.
     WorkColumns power(n, n);
     WorkColumns rowIm(n, height);
-    ImagePlane out(n + 1, n + 1);
+    // Every sample is written below; only index 0 of both levels, which holds none, is cleared.
+    ImagePlane out;
+    out.allocateUninitialized(n + 1, n + 1);
+    std::fill_n(out[0], n + 1, std::uint16_t(0));
     std::vector<double> columnMax(static_cast<std::size_t>(n), 0.0);
 
     transform2d(plane, width, height, n, power, rowIm, progress, [&](int u, const double* re, const double* im) {
@@ -252,6 +248,7 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
 #pragma omp parallel for schedule(static)
     for (int c = 1; c <= n; ++c) {
         const double* p = power[(c - 1 + half) % n];
+        out[c][0] = 0;
         std::uint16_t* column = out[c] + 1;
         for (int v = half; v < n; ++v) *column++ = roundToSample(p[v] * scale);
         for (int v = 0; v < half; ++v) *column++ = roundToSample(p[v] * scale);

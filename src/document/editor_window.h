@@ -26,6 +26,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -312,6 +313,24 @@ public:
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 
+    // ---- TGA, PPM and EPS files ----------------------------------------------------------------
+    // Each returns true when the image was loaded or the file written; a refused file leaves the
+    // image, its mode and the caption as they were, a failed write keeps the old file.
+    // An uncompressed 24-bit Targa file as the colour planes (× 257).
+    bool readTGA(const QString& name);
+    // LayerPlane as a grey Targa file, through the display stretch.
+    bool saveTGA(const QString& name);
+    // The three colour planes as a Targa file, through the display stretch.
+    bool saveTGA24bit(const QString& name);
+    // A P3 or P6 portable pixmap as grey in the three colour planes.
+    bool LoadPPM(const QString& name);
+    // LayerPlane as a plain (P3) grey portable pixmap, through the display stretch.
+    bool savePPM(const QString& name);
+    // The three colour planes as EPS, each sample as round(v / 257).
+    bool saveEPS(const QString& name);
+    // A picture (a chart) as EPS.
+    bool saveBitmapToEPS(const QImage& bitmap, const QString& name);
+
     // ---- Tone -------------------------------------------------------------------------------
     // Operations on the colour planes over the red plane's size (ChannelSize entry 1). They do
     // nothing when the three planes and the selection mask do not all have the image's size.
@@ -379,6 +398,23 @@ public:
     void InvertSelection1Click();
 
     // ---- Geometry (rotation and flips) ------------------------------------------------------
+    // Colour plane `index` (1 red, 2 green, 3 blue) over its own ChannelSize entry: `flip` mirrors
+    // it (mode 0 left-right, 1 top-bottom), `rotate` turns it by a quarter (mode 0
+    // counter-clockwise, 1 clockwise, as seen on screen) into a plane of its own and swaps the
+    // entry's width and height. Progress on Gauge1; no redraw. Other indexes or modes, and planes
+    // that do not hold their entry's size, change nothing.
+    void flip(std::uint8_t index, std::uint8_t mode);
+    void rotate(std::uint8_t index, std::uint8_t mode);
+    // "Flip" > "Horizontal", "Vertical" and "Rotate" > "-90 deg." (counter-clockwise), "90 deg."
+    // (clockwise): LayerPlane in single-channel mode, the three colour planes in colour mode.
+    // A turn gives the image its new size; each ends with drawimage (which takes the undo snapshot).
+    void Horizontal1Click();
+    void Vertical1Click();
+    void CCW90deg1Click();
+    void CWClockwise1Click();
+    // The three colour planes are loaded, have one size of at least 1 × 1 (ChannelSize entries
+    // 1..3) and hold it.
+    bool colourPlanesComplete() const;
 
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 

@@ -1,5 +1,6 @@
 #include "formats/format_registry.h"
 
+#include "formats/exchange_formats.h"
 #include "formats/fits_editor.h"
 #include "formats/picture_readers.h"
 #include "platform/ui.h"
@@ -13,6 +14,7 @@ void registerKnownFormats(FormatRegistry& registry)
 {
     registerFitsFormats(registry);
     registerPictureFormats(registry);
+    registerExchangeFormats(registry);
 }
 
 // The keys a name can match: its last four characters and, for two-letter extensions such as

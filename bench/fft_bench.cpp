@@ -169,6 +169,16 @@ private:
 };
 #endif
 
+// Some library in the process may leave the upper halves of the vector registers in use; every
+// later legacy SSE instruction (both sides' double arithmetic, and glibc's pow wrapper after its
+// AVX body) then pays for it, making one round ten times slower than the next. Each timed call
+// starts from a clean state.
+void cleanUpperVectorState()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper" ::: "memory");
+}
+
 std::unique_ptr<Peer> makePeer(Operation op, int threads)
 {
     if (op == Picture) return std::make_unique<PowLoop>();
@@ -197,8 +207,17 @@ void BM_Fourier(benchmark::State& state)
     std::unique_ptr<Peer> peer = makePeer(op, threads);
     if (peer)
         orv::bench::compareSideBySide(
-            state, [&] { benchmark::DoNotOptimize(runOurs(op).data()); },
-            {{op == Picture ? "pow loop" : "FFTW", [&] { peer->run(); }}}, op == Power4096 ? 5 : 25);
+            state,
+            [&] {
+                cleanUpperVectorState();
+                benchmark::DoNotOptimize(runOurs(op).data());
+            },
+            {{op == Picture ? "pow loop" : "FFTW",
+              [&] {
+                  cleanUpperVectorState();
+                  peer->run();
+              }}},
+            op == Power4096 ? 5 : 25);
     omp_set_num_threads(omp_get_num_procs());
 }
 

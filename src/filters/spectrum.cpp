@@ -240,16 +240,12 @@ double drawSpectrumPicture(const SpectrumPlane& re, const SpectrumPlane& im, con
 {
     if (!hasSpectrum(re, im) || picture.width() < n || picture.height() < n || picture.depth() != 32) return 0.0;
     const SpectrumDisplayMode mode = look.mode;
-    // The largest quantity over u = 0..255: one maximum per column, then the largest of them
-    // (a maximum does not depend on the order).
-    std::array<double, 256> columnLargest{};
-#pragma omp parallel for schedule(static)
-    for (int u = 0; u < 256; ++u) {
-        double largest = 0.0;
+    // The picture is drawn on the calling thread alone: it takes a couple of milliseconds, while
+    // waiting for a team of threads on a busy machine can take many times that, and the Wiener
+    // filter redraws it after every pass.
+    double largest = 0.0;
+    for (int u = 0; u < 256; ++u)
         for (int v = 0; v < n; ++v) largest = std::max(largest, shownQuantity(re[u][v], im[u][v], mode));
-        columnLargest[static_cast<std::size_t>(u)] = largest;
-    }
-    const double largest = *std::max_element(columnLargest.begin(), columnLargest.end());
     const double scale = largest != 0.0 ? 1.0 / largest : 0.0;
     const double c = look.brightness;
     const LevelThresholds thresholds(look.exponent);
@@ -258,13 +254,12 @@ double drawSpectrumPicture(const SpectrumPlane& re, const SpectrumPlane& im, con
         colours[static_cast<std::size_t>(l)] =
             look.pseudo ? qRgb(look.pseudo->red[l], look.pseudo->green[l], look.pseudo->blue[l]) : qRgb(l, l, l);
 
-    uchar* const bits = picture.bits();  // detaches once, before the threads write
+    uchar* const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
     // Tiles of 16 picture columns: a tile reads 16 coefficient columns down their length and
-    // writes whole 64-byte runs of picture rows, each written by one iteration only.
+    // writes whole 64-byte runs of picture rows.
     constexpr int tile = 16;
     auto drawTiles = [&](auto mode) {
-#pragma omp parallel for schedule(static)
         for (int x0 = 0; x0 < n; x0 += tile) {
             const double* reColumn[tile];
             const double* imColumn[tile];

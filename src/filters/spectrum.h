@@ -94,7 +94,7 @@ double spectrumExponent(int position, int maximum);
 // scale is 1 / the largest shown quantity over u = 0..255, v = 0..511 (it stays 0 when that is
 // 0); a pixel's level is (quantity · scale · c)^e · 255 rounded (halves to even) and clamped to
 // 0..255, its colour grey or the pseudo-colour tables' entries. The level is worked out in double
-// precision; the picture is drawn on all threads. Returns the scale; nothing is drawn and 0 is
+// precision. Returns the scale; nothing is drawn and 0 is
 // returned when no spectrum exists.
 double drawSpectrumPicture(const SpectrumPlane& re, const SpectrumPlane& im, const SpectrumLook& look, QImage& picture);
 

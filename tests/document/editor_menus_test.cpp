@@ -34,10 +34,16 @@ TEST_F(EditorMenus, EveryRowExistsAndWhatAppearsReachesSomething)
         QAction* a = Form11->menuItem(row.name);
         ASSERT_NE(a, nullptr) << row.name;
         const bool toolbar = QLatin1String(row.parent).startsWith(QLatin1String("ToolBar"));
-        if (!toolbar) EXPECT_EQ(a->text(), QString::fromUtf8(row.caption)) << row.name;
+        if (!toolbar) {
+            EXPECT_EQ(a->text(), QString::fromUtf8(row.caption)) << row.name;
+        }
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(row.keys), QKeySequence::PortableText)) << row.name;
-        if (row.flags & orv::kHidden) EXPECT_FALSE(a->isVisible()) << row.name;
-        if (a->isVisible() && !(row.flags & orv::kMenu)) EXPECT_TRUE(reaches(row)) << row.name;
+        if (row.flags & orv::kHidden) {
+            EXPECT_FALSE(a->isVisible()) << row.name;
+        }
+        if (a->isVisible() && !(row.flags & orv::kMenu)) {
+            EXPECT_TRUE(reaches(row)) << row.name;
+        }
     }
 }
 

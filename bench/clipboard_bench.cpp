@@ -4,9 +4,12 @@
 //          into a new 32-bit buffer;
 //   paste: 32-bit picture → three new 16-bit planes × 257 (planesFromPicture), beside one loop in
 //          memory order that widens the picture's bytes into three new 16-bit arrays.
-// Both sides allocate their output on every run, as the commands do (the first touch of fresh
-// memory is part of the cost); the editor's conversions turn the column-major planes into picture
-// rows or back. Argument: the number of threads of the conversion (the plain passes run on one).
+// Both sides allocate their output on every run, as the commands do; the editor's conversions
+// turn the column-major planes into picture rows or back. Arguments: the number of threads of the
+// conversion (the plain passes run on one), and the memory: 0 fresh from the system on every run
+// (its first touch, page by page, is part of the cost), 1 reused from the previous run (the heap
+// keeps what was freed; only the conversions themselves are compared). The runs with reused
+// memory come last, as they change the allocator's settings for the rest of the process.
 // Each iteration runs both, so both meet the same machine load; "ratio" is the conversion's total
 // time over the plain pass's, "best_ratio" the ratio of the fastest runs.
 
@@ -14,11 +17,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -108,6 +113,11 @@ Data& data()
 template <class Conversion, class Plain>
 void sideBySide(benchmark::State& state, Conversion convert, Plain plain)
 {
+    if (state.range(1)) {
+        // Large blocks from the heap, and the heap never given back: freed memory is reused.
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    }
     const int threads = omp_get_max_threads();
     omp_set_num_threads(static_cast<int>(state.range(0)));
     std::vector<double> conversion, peer;
@@ -163,5 +173,7 @@ void BM_PastePlanes(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CopyExportImage)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PastePlanes)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyExportImage)->ArgNames({"threads", "reused"})->Args({1, 0})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PastePlanes)->ArgNames({"threads", "reused"})->Args({1, 0})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyExportImage)->ArgNames({"threads", "reused"})->Args({1, 1})->Args({4, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PastePlanes)->ArgNames({"threads", "reused"})->Args({1, 1})->Args({4, 1})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -313,6 +313,20 @@ public:
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 
+    // ---- Picture writers --------------------------------------------------------------------
+    // The image as shown (display stretch; colour planes in "rgb" mode, else LayerPlane in grey)
+    // written as an 8-bit picture. Each returns true when the file was written; a document
+    // without a complete picture, or a failed write, shows its message and leaves any old file.
+    // A 32-bit bitmap (blue, green, red, unused 0).
+    bool saveBitmap1(const QString& name);
+    // A GIF file: every colour when there are at most 256, else median cut with dithering.
+    bool saveGIF(const QString& name);
+    // A JPEG file of quality 1..100 (other values are clamped).
+    bool saveJPEG(const QString& name, int quality);
+    // The image-file library's saver for the name's extension (PNG, MNG, ICO, CUR, WMF, TIF,
+    // PCX, BMP), else a plug-in library's; "Unsupported file format: " + extension otherwise.
+    bool saveImageFile(const QString& name);
+
     // ---- TGA, PPM and EPS files ----------------------------------------------------------------
     // Each returns true when the image was loaded or the file written; a refused file leaves the
     // image, its mode and the caption as they were, a failed write keeps the old file.
@@ -449,8 +463,35 @@ public:
     void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+    // -- Colour spaces, balance and effects --
+    // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
+    // that size; with `withMask` the selection mask covers it too.
+    bool colourPlanesComplete(bool withMask) const;
+    // colourPlanesComplete(true), or false after the error message "R,G,B channels are not
+    // loaded or channels have different dimensions".
+    bool requireColourPlanes();
+    // "Grayscale (luminance)" (an item never shown): all three planes := their luminance, blended.
+    void Grayscale2Click();
+    // "Layer => RGB": the edited plane becomes three identical colour planes, in colour mode.
+    void LayerRGB2Click();
+    // "Color weight center" (in a submenu never shown): white dots at the brightness-weighted
+    // centres of blocks of the edited plane, along rows and along columns.
+    void Mean1Click();
+    // "Old photography...": shows the "Old photography" window (also the script's
+    // "oldphotography").
+    void Oldphotography1Click();
 
     // ---- Frequency domain -------------------------------------------------------------------
+    // "FFT (512x512)" and the spectrum window's "FFT": refuses an image above 512 × 512 with a
+    // message, else runs FastFourierTransform.
+    void FFT1Click();
+    // The forward 512 × 512 transform of LayerPlane into SpectrumRe and SpectrumIm (the image's
+    // size kept with them), then the spectrum window's DrawSpectrum and a view-only redraw.
+    void FastFourierTransform();
+    // The larger transform with the size and options of the "FFT" dialog: LayerPlane becomes the
+    // N × N power-spectrum image (a committing redraw) and the spectrum is emptied. Refuses an
+    // image above N × N with a message, changing nothing.
+    void FastFourierTransform2();
 
     // ---- Decorations and generated images ---------------------------------------------------
 

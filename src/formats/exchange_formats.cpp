@@ -13,6 +13,7 @@
 #include "formats/load_contract.h"
 #include "formats/picture_reading.h"
 #include "formats/ppm_codec.h"
+#include "formats/rendered_picture.h"
 #include "formats/tga_codec.h"
 
 namespace orv::formats {
@@ -47,13 +48,10 @@ bool loadFile(TForm11& editor, const QString& name, const LoadStyle& style,
     return finishLoad(editor, std::move(result), kLoadColour, name, style);
 }
 
-// The display stretch of every sample value: the 8-bit values of the TGA and PPM writers.
-DisplayTable stretchTable(const EditorDocument& d) { return DisplayTable(d.DisplayMin, d.DisplayMax, d.DisplayScale); }
-
 bool saveTga(TForm11& editor, const QString& name, const std::optional<SavedPlanes>& source)
 {
     if (!source) return false;
-    const DisplayTable table = stretchTable(editor);
+    const DisplayTable table = documentDisplayTable(editor);
     return writeEditorFile(editor, name, [&](QSaveFile& out, Progress& progress) {
         return tga::encode(out, source->planes, source->width, source->height, table.data(), progress);
     });
@@ -89,7 +87,7 @@ bool TForm11::savePPM(const QString& name)
 {
     const std::optional<SavedPlanes> source = editedPlaneToSave(*this);
     if (!source) return false;
-    const DisplayTable table = stretchTable(*this);
+    const DisplayTable table = documentDisplayTable(*this);
     return writeEditorFile(*this, name, [&](QSaveFile& out, Progress& progress) {
         return ppm::encode(out, *source->planes[0], source->width, source->height, table.data(), progress);
     });

@@ -6,7 +6,6 @@
 
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -14,12 +13,12 @@
 #include <cstdint>
 
 #include "bench_support.h"
+#include "bench_windows.h"
 #include "document/bitmap_view.h"
 #include "document/editor_window.h"
 #include "document/viewport_controls.h"
 #include "filters/statistics_window.h"
 #include "frame/forms.h"
-#include "frame/window_set.h"
 
 namespace {
 
@@ -29,12 +28,7 @@ constexpr int imageSide = 1200, squareSide = 1000;
 // 200 × 200 view whose point (100, 100) is image point (600, 600).
 void prepareEditor()
 {
-    static bool ready = false;
-    if (ready) return;
-    ready = true;
-    static QTemporaryDir home;
-    qputenv("ORVANTICA_HOME", home.path().toLocal8Bit());
-    createWindowSet();
+    if (!orv::bench::createWindowsOnce()) return;
     orv::ImagePlane& red = Form11->RedPlane;
     red.allocate(imageSide + 1, imageSide + 1);
     for (int x = 1; x <= imageSide; ++x)

@@ -20,7 +20,8 @@ TForm59* Form59 = nullptr;
 
 TForm59::TForm59() : Form(59, QStringLiteral("Measurements"), FormKind::Tool)
 {
-    // A group box with a grid; `put` adds a caption or a control at a grid place.
+    // Group boxes laid out as grids: captions in column 0, values and fields in 1, units and
+    // buttons in 2.
     auto group = [this](const char* name, const char* caption) {
         auto* box = addControl<QGroupBox>(name, QString::fromLatin1(caption));
         new QGridLayout(box);
@@ -30,77 +31,65 @@ TForm59::TForm59() : Form(59, QStringLiteral("Measurements"), FormKind::Tool)
     auto caption = [&](QGroupBox* box, const char* text, int row, int column) {
         grid(box)->addWidget(new QLabel(QString::fromLatin1(text), box), row, column);
     };
-    auto value = [&](QGroupBox* box, const char* name, int row, int column) {
+    // A caption with its value label ("N/A" at start) on one row of a group.
+    auto figure = [&](QGroupBox* box, const char* text, const char* name, int row) {
+        caption(box, text, row, 0);
         auto* label = new QLabel(QStringLiteral("N/A"), box);
         label->setObjectName(QString::fromLatin1(name));
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("000 deg. 00 ' 00 \"")));
-        grid(box)->addWidget(label, row, column);
+        grid(box)->addWidget(label, row, 1);
         return label;
     };
-    auto spin = [&](QGroupBox* box, const char* name, int start, int row) {
+    auto button = [&](QGroupBox* box, const char* name, const char* text, int row, int rowSpan) {
+        auto* b = new QPushButton(QString::fromLatin1(text), box);
+        b->setObjectName(QString::fromLatin1(name));
+        grid(box)->addWidget(b, row, 2, rowSpan, 1);
+        return b;
+    };
+    // A caption, a field of 1..40000 and its unit on one row of a group.
+    auto spin = [&](QGroupBox* box, const char* text, const char* name, int start, const char* unit, int row) {
+        caption(box, text, row, 0);
         auto* s = new QSpinBox(box);
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(1, 40000);
         s->setValue(start);
         grid(box)->addWidget(s, row, 1);
+        caption(box, unit, row, 2);
         return s;
     };
 
     QGroupBox* cursor = group("CursorPositionGroup", "Cursor position");
-    caption(cursor, "X =", 0, 0);
-    Label1 = value(cursor, "Label1", 0, 1);
-    caption(cursor, "Y =", 1, 0);
-    Label2 = value(cursor, "Label2", 1, 1);
+    Label1 = figure(cursor, "X =", "Label1", 0);
+    Label2 = figure(cursor, "Y =", "Label2", 1);
 
     QGroupBox* start = group("StartPointGroup", "Start point");
-    caption(start, "X =", 0, 0);
-    Label3 = value(start, "Label3", 0, 1);
-    caption(start, "Y =", 1, 0);
-    Label4 = value(start, "Label4", 1, 1);
-    Button1 = new QPushButton(QStringLiteral("Set"), start);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    grid(start)->addWidget(Button1, 0, 2, 2, 1);
+    Label3 = figure(start, "X =", "Label3", 0);
+    Label4 = figure(start, "Y =", "Label4", 1);
+    Button1 = button(start, "Button1", "Set", 0, 2);
 
     QGroupBox* results = group("MeasurementGroup", "");
-    caption(results, "Distance:", 0, 0);
-    Label5 = value(results, "Label5", 0, 1);
-    caption(results, "Angle (to horiz. axis)", 1, 0);
-    Label6 = value(results, "Label6", 1, 1);
-    Button2 = new QPushButton(QStringLiteral("Level"), results);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    grid(results)->addWidget(Button2, 1, 2);
-    caption(results, "Angle distance:", 2, 0);
-    Label7 = value(results, "Label7", 2, 1);
-    caption(results, "Filed of view (FOV):", 3, 0);
-    Label8 = value(results, "Label8", 3, 1);
-    caption(results, "Cell size:", 4, 0);
-    Label9 = value(results, "Label9", 4, 1);
+    Label5 = figure(results, "Distance:", "Label5", 0);
+    Label6 = figure(results, "Angle (to horiz. axis)", "Label6", 1);
+    Button2 = button(results, "Button2", "Level", 1, 1);
+    Label7 = figure(results, "Angle distance:", "Label7", 2);
+    Label8 = figure(results, "Filed of view (FOV):", "Label8", 3);
+    Label9 = figure(results, "Cell size:", "Label9", 4);
 
     QGroupBox* sensor = group("SensorParametersGroup", "Sensor parameters");
     CheckBox1 = new QCheckBox(QStringLiteral("show real image size (in micro meters)"), sensor);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     grid(sensor)->addWidget(CheckBox1, 0, 0, 1, 3);
-    caption(sensor, "Sensor width", 1, 0);
-    SpinEdit1 = spin(sensor, "SpinEdit1", 1, 1);
-    caption(sensor, "um", 1, 2);
-    caption(sensor, "Sensor height", 2, 0);
-    SpinEdit2 = spin(sensor, "SpinEdit2", 1, 2);
-    caption(sensor, "um", 2, 2);
+    SpinEdit1 = spin(sensor, "Sensor width", "SpinEdit1", 1, "um", 1);
+    SpinEdit2 = spin(sensor, "Sensor height", "SpinEdit2", 1, "um", 2);
     SpinEdit1->setEnabled(false);
     SpinEdit2->setEnabled(false);
 
     QGroupBox* frame = group("FrameResolutionGroup", "Original frame resolution");
-    caption(frame, "X resolution", 0, 0);
-    SpinEdit3 = spin(frame, "SpinEdit3", 1024, 0);
-    caption(frame, "pix.", 0, 2);
-    caption(frame, "Y resolution", 1, 0);
-    SpinEdit4 = spin(frame, "SpinEdit4", 768, 1);
-    caption(frame, "pix.", 1, 2);
+    SpinEdit3 = spin(frame, "X resolution", "SpinEdit3", 1024, "pix.", 0);
+    SpinEdit4 = spin(frame, "Y resolution", "SpinEdit4", 768, "pix.", 1);
 
     QGroupBox* optics = group("OpticsGroup", "Optical instrument parameters");
-    caption(optics, "Focal length", 0, 0);
-    SpinEdit5 = spin(optics, "SpinEdit5", 700, 0);
-    caption(optics, "mm", 0, 2);
+    SpinEdit5 = spin(optics, "Focal length", "SpinEdit5", 700, "mm", 0);
     caption(optics, "Sensor type:", 1, 0);
     ComboBox1 = new QComboBox(optics);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

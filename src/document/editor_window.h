@@ -432,6 +432,11 @@ public:
     // 1..3) and hold it.
     bool colourPlanesComplete() const;
 
+    // ---- Cursor read-outs (statistics, measurements) ------------------------------------------
+    // Redraws so far. Every change of the document ends with drawimage, so a read-out that keeps
+    // figures computed from the planes recomputes them when this number moves.
+    std::uint64_t redrawCount = 0;
+
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 
     // ---- Calibration ------------------------------------------------------------------------

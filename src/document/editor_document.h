@@ -75,14 +75,16 @@ struct EditorDocument {
     // Real and imaginary parts of the last transform.
     TSpectrumPlane SpectrumRe;
     TSpectrumPlane SpectrumIm;
+    // Size of the image the spectrum describes (set by the transform and by an opened spectrum
+    // file); the inverse transform gives the image this size.
+    std::int32_t SpectrumWidth = 0;
+    std::int32_t SpectrumHeight = 0;
     // The edited plane in single-channel mode.
     TImagePlane LayerPlane;
     // Colour planes 1, 2, 3 (red, green, blue, or the components of ColorSpace).
     TImagePlane RedPlane;
     TImagePlane GreenPlane;
     TImagePlane BluePlane;
-    // Temporary copy for flips and rotations.
-    TImagePlane ScratchPlane;
     // Pseudo-colour table: entry v gives the screen colour of display value v.
     std::array<std::uint8_t, 256> PseudoColorRed{};
     std::array<std::uint8_t, 256> PseudoColorBlue{};

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/progress.h"
+#include "document/browser_page.h"
 #include "document/display_table.h"
 #include "document/editor_document.h"
 #include "document/recent_files.h"
@@ -26,9 +27,11 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -312,6 +315,38 @@ public:
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 
+    // ---- Picture writers --------------------------------------------------------------------
+    // The image as shown (display stretch; colour planes in "rgb" mode, else LayerPlane in grey)
+    // written as an 8-bit picture. Each returns true when the file was written; a document
+    // without a complete picture, or a failed write, shows its message and leaves any old file.
+    // A 32-bit bitmap (blue, green, red, unused 0).
+    bool saveBitmap1(const QString& name);
+    // A GIF file: every colour when there are at most 256, else median cut with dithering.
+    bool saveGIF(const QString& name);
+    // A JPEG file of quality 1..100 (other values are clamped).
+    bool saveJPEG(const QString& name, int quality);
+    // The image-file library's saver for the name's extension (PNG, MNG, ICO, CUR, WMF, TIF,
+    // PCX, BMP), else a plug-in library's; "Unsupported file format: " + extension otherwise.
+    bool saveImageFile(const QString& name);
+
+    // ---- TGA, PPM and EPS files ----------------------------------------------------------------
+    // Each returns true when the image was loaded or the file written; a refused file leaves the
+    // image, its mode and the caption as they were, a failed write keeps the old file.
+    // An uncompressed 24-bit Targa file as the colour planes (× 257).
+    bool readTGA(const QString& name);
+    // LayerPlane as a grey Targa file, through the display stretch.
+    bool saveTGA(const QString& name);
+    // The three colour planes as a Targa file, through the display stretch.
+    bool saveTGA24bit(const QString& name);
+    // A P3 or P6 portable pixmap as grey in the three colour planes.
+    bool LoadPPM(const QString& name);
+    // LayerPlane as a plain (P3) grey portable pixmap, through the display stretch.
+    bool savePPM(const QString& name);
+    // The three colour planes as EPS, each sample as round(v / 257).
+    bool saveEPS(const QString& name);
+    // A picture (a chart) as EPS.
+    bool saveBitmapToEPS(const QImage& bitmap, const QString& name);
+
     // ---- Tone -------------------------------------------------------------------------------
     // Operations on the colour planes over the red plane's size (ChannelSize entry 1). They do
     // nothing when the three planes and the selection mask do not all have the image's size.
@@ -379,6 +414,28 @@ public:
     void InvertSelection1Click();
 
     // ---- Geometry (rotation and flips) ------------------------------------------------------
+    // Colour plane `index` (1 red, 2 green, 3 blue) over its own ChannelSize entry: `flip` mirrors
+    // it (mode 0 left-right, 1 top-bottom), `rotate` turns it by a quarter (mode 0
+    // counter-clockwise, 1 clockwise, as seen on screen) into a plane of its own and swaps the
+    // entry's width and height. Progress on Gauge1; no redraw. Other indexes or modes, and planes
+    // that do not hold their entry's size, change nothing.
+    void flip(std::uint8_t index, std::uint8_t mode);
+    void rotate(std::uint8_t index, std::uint8_t mode);
+    // "Flip" > "Horizontal", "Vertical" and "Rotate" > "-90 deg." (counter-clockwise), "90 deg."
+    // (clockwise): LayerPlane in single-channel mode, the three colour planes in colour mode.
+    // A turn gives the image its new size; each ends with drawimage (which takes the undo snapshot).
+    void Horizontal1Click();
+    void Vertical1Click();
+    void CCW90deg1Click();
+    void CWClockwise1Click();
+    // The three colour planes are loaded, have one size of at least 1 × 1 (ChannelSize entries
+    // 1..3) and hold it.
+    bool colourPlanesComplete() const;
+
+    // ---- Cursor read-outs (statistics, measurements) ------------------------------------------
+    // Redraws so far. Every change of the document ends with drawimage, so a read-out that keeps
+    // figures computed from the planes recomputes them when this number moves.
+    std::uint64_t redrawCount = 0;
 
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 
@@ -408,14 +465,107 @@ public:
     void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+    // -- Colour spaces, balance and effects --
+    // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
+    // that size; with `withMask` the selection mask covers it too.
+    bool colourPlanesComplete(bool withMask) const;
+    // colourPlanesComplete(true), or false after the error message "R,G,B channels are not
+    // loaded or channels have different dimensions".
+    bool requireColourPlanes();
+    // "Grayscale (luminance)" (an item never shown): all three planes := their luminance, blended.
+    void Grayscale2Click();
+    // "Layer => RGB": the edited plane becomes three identical colour planes, in colour mode.
+    void LayerRGB2Click();
+    // "Color weight center" (in a submenu never shown): white dots at the brightness-weighted
+    // centres of blocks of the edited plane, along rows and along columns.
+    void Mean1Click();
+    // "Old photography...": shows the "Old photography" window (also the script's
+    // "oldphotography").
+    void Oldphotography1Click();
 
     // ---- Frequency domain -------------------------------------------------------------------
+    // "FFT (512x512)" and the spectrum window's "FFT": refuses an image above 512 × 512 with a
+    // message, else runs FastFourierTransform.
+    void FFT1Click();
+    // The forward 512 × 512 transform of LayerPlane into SpectrumRe and SpectrumIm (the image's
+    // size kept with them), then the spectrum window's DrawSpectrum and a view-only redraw.
+    void FastFourierTransform();
+    // The larger transform with the size and options of the "FFT" dialog: LayerPlane becomes the
+    // N × N power-spectrum image (a committing redraw) and the spectrum is emptied. Refuses an
+    // image above N × N with a message, changing nothing.
+    void FastFourierTransform2();
 
     // ---- Decorations and generated images ---------------------------------------------------
 
     // ---- Noise, diffusion, thresholds, red eyes, exposure blending --------------------------
 
     // ---- Shell: clipboard, printing, recent files, browser ----------------------------------
+    // The editor is shown: the Selection window goes (back) into Panel1 and is shown.
+    void FormShow() override;
+    // "Edit" > "Copy image" (Ctrl+C): the image as shown onto the system clipboard, as a 32-bit
+    // picture; nothing while the image is empty.
+    void Copy1Click();
+    // "Edit" > "Paste as new image" (Ctrl+Shift+V): the clipboard's picture becomes a new colour
+    // image in RGB (× 257). A picture that is missing, too large or cannot be held is refused with
+    // a message and nothing changes.
+    void Paste1Click();
+    // The "Edit" menu opens (and the clipboard's content changed): "Paste as new image" is
+    // enabled exactly while the clipboard holds a picture.
+    void Edit1Click();
+    // "File" > "Print...": the image as shown, handed to the print preview, which is shown
+    // modally; nothing while the image is empty.
+    void Printpreview1Click();
+    // "File" > "Printer setup...": the system's printer dialog on the editor's printer.
+    void Printersetup1Click();
+    // The one printer that printing and the printer setup share.
+    QPrinter& printer();
+    // A recent file chosen: opened by its name (view, mode and list as they are).
+    void MRUFiles1Click(const QString& name);
+    // Double click on a thumbnail: opens the thumbnail's file (openBrowserFile).
+    void JvThumbView1DblClick();
+    // Opens a file of the file-browser list or of the thumbnails: the view back at the origin,
+    // the picked point dropped, single-plane menus, then the file by its ending; an opened file
+    // goes to the top of the recent files. A refused file is reported by the reader and leaves
+    // the view, the picked point, the menus and the recent files as they were. True when opened.
+    bool openBrowserFile(const QString& name);
+    // "Show thumbnails": the thumbnail view shows the folder chosen in the folder box.
+    void DsFancyButton1Click();
+    // "show only known file formats" changed (the language switch runs it too): the file list's
+    // mask becomes the known formats or every file; nothing is redrawn.
+    void CheckBox1Click();
+    // "Help" > "Orvantica homepage": the homepage in the user's browser.
+    void GotoOrvanticahomepage1Click();
+    // The Browser page's widgets answer the shell through `page` (not owned); nullptr puts the
+    // stand-in values back.
+    void setBrowserPage(orv::BrowserPage* page) { browserPage_ = page ? page : &browserValues_; }
+    orv::BrowserPage& browserPage() { return *browserPage_; }
+    // One-click image actions of the "Shortcuts" bar and the "Filters" menu: contrast steps
+    // ("Less contrast" 0.952, "More contrast" 1.05 on the colour planes) and fixed 3 × 3 masks
+    // through the filtering-masks window's Filter ("Light sharpening", "Strong sharpening",
+    // "Sharpening" > "Light ", "Strong").
+    void ToolButton42Click();
+    void ToolButton44Click();
+    void ToolButton45Click();
+    void ToolButton46Click();
+    void Lightsharpening1Click();
+    void Strong1Click();
+    // "Filters" > "Optimize histogram" > "Uniform": the colour planes in colour mode, else the
+    // edited plane's "Uniform" (what the Tools window's "Histogram optimization" runs).
+    void Optimizehistogramuniform1Click();
+    // "Edit" items and the "Recent files" submenu, which lists MRUFiles1 whenever it opens.
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QMenu* Recentfiles1 = nullptr;
+
+private:
+    // Connects the Edit menu, the clipboard and the recent-files list.
+    void buildShellControls();
+    void fillRecentFilesMenu();
+    QPrinter* printer_ = nullptr;
+    orv::BrowserPageValues browserValues_;
+    orv::BrowserPage* browserPage_ = &browserValues_;
+
+public:
 
     // ---- Formats (writers, TGA, PPM, EPS) ----------------------------------------------------
 

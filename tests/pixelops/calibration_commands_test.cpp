@@ -24,6 +24,7 @@
 #include "pixelops/remove_background_window.h"
 #include "pixelops/remove_blooming_window.h"
 #include "pixelops/remove_offset_window.h"
+#include "pixelops/colour_document.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"
@@ -42,7 +43,9 @@ protected:
     // A w × h colour image in colour mode, fully selected.
     void loadColour(int w, int h, const std::function<std::uint16_t(int, int, int)>& sample)
     {
-        test::loadColourImage(w, h, sample);
+        test::loadColourImage(
+            w, h, [&](int x, int y) { return sample(0, x, y); }, [&](int x, int y) { return sample(1, x, y); },
+            [&](int x, int y) { return sample(2, x, y); });
     }
     // A w × h single plane in layer mode, fully selected.
     void loadLayer(int w, int h, const std::function<std::uint16_t(int, int)>& sample)

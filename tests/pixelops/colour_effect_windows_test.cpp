@@ -21,18 +21,27 @@
 #include "pixelops/diffuse_window.h"
 #include "pixelops/noise.h"
 #include "pixelops/threshold.h"
+#include "pixelops/colour_document.h"
 #include "support/editor_test.h"
 
 namespace orv {
 namespace {
 
-using test::loadColourImage;
 using test::makeMask;
 using test::scriptedUi;
 
 const QString kPlanesMessage = QStringLiteral("R,G,B channels are not loaded or channels have different dimensions");
 
+// The test image: sample (x, y) of plane c.
 std::uint16_t sampleOf(int c, int x, int y) { return static_cast<std::uint16_t>(3000 * (c + 1) + 977 * x + 1531 * y); }
+
+// Makes the image of sample(c, x, y) the document, fully selected.
+void loadColourImage(int w, int h, std::uint16_t (*sample)(int c, int x, int y))
+{
+    test::loadColourImage(
+        w, h, [=](int x, int y) { return sample(0, x, y); }, [=](int x, int y) { return sample(1, x, y); },
+        [=](int x, int y) { return sample(2, x, y); });
+}
 
 class ColourEffectWindows : public test::EditorTest {
 protected:

@@ -26,6 +26,7 @@
 #include "pixelops/brightness_curve_window.h"
 #include "pixelops/brightness_window.h"
 #include "pixelops/gamma_window.h"
+#include "pixelops/colour_document.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"
@@ -41,8 +42,8 @@ protected:
     // A w × h colour image in colour mode, fully selected; the layer shows the red plane.
     void loadColour(int w, int h, std::uint16_t red, std::uint16_t green, std::uint16_t blue)
     {
-        const std::uint16_t samples[] = {red, green, blue};
-        test::loadColourImage(w, h, [&](int c, int, int) { return samples[c]; });
+        test::loadColourImage(
+            w, h, [=](int, int) { return red; }, [=](int, int) { return green; }, [=](int, int) { return blue; });
     }
     // A w × h single plane in layer mode, fully selected.
     void loadLayer(int w, int h, std::uint16_t value)

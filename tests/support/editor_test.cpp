@@ -32,18 +32,4 @@ MaskPlane makeMask(int w, int h, std::uint8_t m)
     return mask;
 }
 
-void loadColourImage(int w, int h, const std::function<std::uint16_t(int c, int x, int y)>& sample)
-{
-    TForm11& e = *Form11;
-    e.ImageWidth = w;
-    e.ImageHeight = h;
-    e.RedPlane = makePlane(w, h, [&](int x, int y) { return sample(0, x, y); });
-    e.GreenPlane = makePlane(w, h, [&](int x, int y) { return sample(1, x, y); });
-    e.BluePlane = makePlane(w, h, [&](int x, int y) { return sample(2, x, y); });
-    for (int i = 1; i <= 3; ++i) e.ChannelSize[static_cast<std::size_t>(i)] = TPlaneSize{w, h};
-    e.RedLoaded = e.GreenLoaded = e.BlueLoaded = true;
-    e.SelectionMask = makeMask(w, h);
-    e.ActiveChannel = "rgb";
-}
-
 } // namespace orv::test

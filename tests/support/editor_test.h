@@ -25,8 +25,4 @@ ImagePlane makePlane(int w, int h, const std::function<std::uint16_t(int, int)>&
 // A selection mask of w × h with every weight m.
 MaskPlane makeMask(int w, int h, std::uint8_t m = 255);
 
-// Loads a w × h colour image into the editor's document in colour mode, fully selected: sample
-// (x, y) of plane c (0 red, 1 green, 2 blue) is sample(c, x, y).
-void loadColourImage(int w, int h, const std::function<std::uint16_t(int c, int x, int y)>& sample);
-
 } // namespace orv::test

@@ -11,7 +11,7 @@
 
 #include "document/editor_window.h"
 #include "frame/startup.h"
-#include "pixelops/colour_effect_windows.h"
+#include "pixelops/random_effect_windows.h"
 
 TForm70* Form70 = nullptr;
 

@@ -11,7 +11,6 @@
 #include "core/progress.h"
 #include "document/editor_window.h"
 #include "frame/startup.h"
-#include "pixelops/colour_effect_windows.h"
 #include "pixelops/threshold.h"
 
 TForm62* Form62 = nullptr;
@@ -76,7 +75,7 @@ void TForm62::localApproxToggled(bool checked) { SpinEdit1->setEnabled(!checked)
 
 std::optional<std::int32_t> TForm62::Estimate()
 {
-    if (!colourPlanesOrMessage()) return std::nullopt;
+    if (!Form11->requireColourPlanes()) return std::nullopt;
     const TForm11& e = *Form11;
     auto gauge = gaugeOf(Gauge1);
     return orv::estimateThreshold(e.RedPlane, e.GreenPlane, e.BluePlane, e.ChannelSize[1].width,
@@ -87,7 +86,7 @@ std::optional<std::int32_t> TForm62::Estimate()
 
 bool TForm62::ApplyThreshold(std::int32_t threshold)
 {
-    if (!colourPlanesOrMessage()) return false;
+    if (!Form11->requireColourPlanes()) return false;
     TForm11& e = *Form11;
     return orv::applyThreshold(e.RedPlane, e.GreenPlane, e.BluePlane, e.SelectionMask, e.ChannelSize[1].width,
                                e.ChannelSize[1].height, threshold);
@@ -95,7 +94,7 @@ bool TForm62::ApplyThreshold(std::int32_t threshold)
 
 bool TForm62::ApplyLocalThreshold(std::uint8_t method, std::int32_t binSize)
 {
-    if (binSize < 1 || !colourPlanesOrMessage()) return false;
+    if (binSize < 1 || !Form11->requireColourPlanes()) return false;
     TForm11& e = *Form11;
     auto gauge = gaugeOf(Gauge1);
     return orv::applyLocalThreshold(e.RedPlane, e.GreenPlane, e.BluePlane, e.ChannelSize[1].width,

@@ -8,7 +8,7 @@
 
 #include "document/editor_window.h"
 #include "frame/startup.h"
-#include "pixelops/colour_effect_windows.h"
+#include "pixelops/random_effect_windows.h"
 #include "pixelops/noise.h"
 
 TForm76* Form76 = nullptr;

@@ -43,7 +43,7 @@ void loadColourImage(int w, int h, std::uint16_t (*sample)(int c, int x, int y))
         [=](int x, int y) { return sample(2, x, y); });
 }
 
-class ColourEffectWindows : public test::EditorTest {
+class NoiseThresholdWindows : public test::EditorTest {
 protected:
     static constexpr int w = 12, h = 9;
     void SetUp() override
@@ -84,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(ColourEffectWindows, AddNoise)
+TEST_F(NoiseThresholdWindows, AddNoise)
 {
     TForm70& f = *Form70;
     EXPECT_EQ(f.Label1->text(), QStringLiteral("0 ADU"));
@@ -130,7 +130,7 @@ TEST_F(ColourEffectWindows, AddNoise)
     f.SpinEdit1->setValue(100);
 }
 
-TEST_F(ColourEffectWindows, Diffuse)
+TEST_F(NoiseThresholdWindows, Diffuse)
 {
     TForm76& f = *Form76;
     EXPECT_EQ(f.strengthXLabel->text(), QStringLiteral("0"));
@@ -159,7 +159,7 @@ TEST_F(ColourEffectWindows, Diffuse)
     f.TrackBar2->setValue(0);
 }
 
-TEST_F(ColourEffectWindows, BlackAndWhite)
+TEST_F(NoiseThresholdWindows, BlackAndWhite)
 {
     TForm62& f = *Form62;
     EXPECT_EQ(f.SpinEdit1->value(), 32767);
@@ -236,7 +236,7 @@ TEST_F(ColourEffectWindows, BlackAndWhite)
     f.SpinEdit2->setValue(100);
 }
 
-TEST_F(ColourEffectWindows, MenuItemsOpenTheWindows)
+TEST_F(NoiseThresholdWindows, MenuItemsOpenTheWindows)
 {
     struct Item {
         const char* name;

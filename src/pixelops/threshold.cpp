@@ -430,6 +430,8 @@ namespace {
 // Tiles are handled a chunk of tile rows at a time, about this many image rows, so that the
 // luminance runs are long enough for vector steps.
 constexpr int kChunkRows = 1024;
+// 16-bit samples in a cache line.
+constexpr int kSamplesPerLine = 32;
 
 // Per thread: the weighted sums and bins of a chunk (one run per column), the limits of its rows,
 // and the flags of one column run.
@@ -463,9 +465,14 @@ void thresholdTileColumn(ImagePlane& red, ImagePlane& green, ImagePlane& blue, i
         }
         auto run = [&](int x) { return static_cast<std::size_t>(x - x0) * static_cast<std::size_t>(rows); };
         auto binsOf = [&](int x) { return scratch.bins.data() + run(x); };
-        for (int x = x0; x <= x1; ++x)
+        for (int x = x0; x <= x1; ++x) {
+            // The next column's run lies on other pages: fetch it while this one is worked.
+            if (x < x1)
+                for (const ImagePlane* p : {&red, &green, &blue})
+                    for (int r = 0; r < rows; r += kSamplesPerLine) __builtin_prefetch((*p)[x + 1] + y0 + r);
             binsOfRun(red[x] + y0, green[x] + y0, blue[x] + y0, rows, scratch.sums.data() + run(x), binsOf(x),
                       scratch.halves.data());
+        }
         // Each tile's T, as the limit of its rows.
         for (int top = 0; top < rows; top += size) {
             const int end = std::min(top + size, rows);

@@ -30,6 +30,8 @@ constexpr int kNoiseBand = 64;
 // Each column of a band starts on new pages of the planes and the mask: they are fetched this
 // many columns ahead.
 constexpr int kPrefetchColumns = 8;
+// 16-bit samples in a cache line.
+constexpr int kSamplesPerLine = 32;
 
 // v + n clamped (a fully selected column segment), for `rows` samples of one column.
 void addOffsets(std::uint16_t* column, const std::int32_t* offsets, int rows)
@@ -68,7 +70,7 @@ void addNoiseWith(const Planes& planes, const MaskPlane& mask, int w, int h, con
 
     std::array<std::int32_t, 3> current{};  // the values last drawn; 0 before the first draw
     std::int32_t phase = 0;                 // the pixel count modulo S
-    std::array<std::int32_t, kNoiseBand> columnOffsets;
+    std::array<std::array<std::int32_t, kNoiseBand>, 3> columnOffsets;
     for (int y0 = 1; y0 <= h; y0 += kNoiseBand) {
         const int rows = std::min(kNoiseBand, h - y0 + 1);
         for (int r = 0; r < rows; ++r) {
@@ -87,19 +89,23 @@ void addNoiseWith(const Planes& planes, const MaskPlane& mask, int w, int h, con
         for (int x = 1; x <= w; ++x) {
             if (x + kPrefetchColumns <= w) {
                 for (int c = 0; c < 3; ++c)
-                    for (int r = 0; r < rows; r += 32) __builtin_prefetch((*planes[c])[x + kPrefetchColumns] + y0 + r, 1);
+                    for (int r = 0; r < rows; r += kSamplesPerLine)
+                        __builtin_prefetch((*planes[c])[x + kPrefetchColumns] + y0 + r, 1);
                 __builtin_prefetch(mask[x + kPrefetchColumns] + y0, 0);
+            }
+            for (int c = 0; c < channels; ++c) {
+                const std::int32_t* source = channelOffsets[c] + (x - 1);
+                for (int r = 0; r < rows; ++r) columnOffsets[c][r] = source[static_cast<std::size_t>(r) * w];
             }
             const std::uint8_t* weights = mask[x] + y0;
             bool whole = true;
             for (int r = 0; r < rows; ++r) whole &= weights[r] == 255;
             for (int c = 0; c < 3; ++c) {
-                const std::int32_t* source = channelOffsets[c] + (x - 1);
-                for (int r = 0; r < rows; ++r) columnOffsets[r] = source[static_cast<std::size_t>(r) * w];
+                const std::int32_t* n = columnOffsets[c % channels].data();
                 if (whole)
-                    addOffsets((*planes[c])[x] + y0, columnOffsets.data(), rows);
+                    addOffsets((*planes[c])[x] + y0, n, rows);
                 else
-                    addOffsetsWeighed((*planes[c])[x] + y0, weights, columnOffsets.data(), rows);
+                    addOffsetsWeighed((*planes[c])[x] + y0, weights, n, rows);
             }
         }
         for (int r = 0; r < rows; ++r) progress.setFraction(y0 + r, h);

@@ -1,4 +1,5 @@
-"""Checks the frame processing of video capture against a numpy model of each step.
+"""Checks the frame processing of video capture against a numpy model of each step, and (with
+the first argument "saved") the frames the window saved, read with Pillow.
 
 Argument: a folder holding cases.json (written by tests/acquisition/frame_processor_test.cpp):
 per case the frame size, the processing settings and per tick the input and output frames
@@ -16,7 +17,11 @@ Model, step by step on each tick:
   motion      changed where any |reference − value| > T; the reference takes the values before
               a changed pixel is painted (luminance, 0, 0); the first compared frame only sets
               it; the share is changed/((W − 1)(H − 1))·100 (W·H when W or H is 1).
-Rounding is to nearest, halves to even (numpy's rint)."""
+Rounding is to nearest, halves to even (numpy's rint).
+
+"saved FOLDER": FOLDER/saved.json lists bitmap files with the frame each should hold (a .rgb file
+as above, or null for a picture only checked to be readable); each must be a 32-bit bitmap that
+Pillow reads as that frame."""
 import json
 import os
 import sys
@@ -123,7 +128,35 @@ def read_frame(folder, name, w, h):
     return data.reshape(h, w, 3)
 
 
+def check_saved(folder):
+    from PIL import Image
+    with open(os.path.join(folder, "saved.json")) as f:
+        saved = json.load(f)
+    failures = 0
+    for entry in saved:
+        path = entry["bmp"]
+        with open(path, "rb") as f:
+            header = f.read(30)
+        bits = int.from_bytes(header[28:30], "little")
+        with Image.open(path) as im:
+            got = np.asarray(im.convert("RGB"))
+        if bits != 32:
+            print(f"{path}: {bits} bits per pixel")
+            failures += 1
+        if entry["rgb"] is not None:
+            h, w = got.shape[:2]
+            expected = read_frame(folder, entry["rgb"], w, h) if os.path.getsize(
+                os.path.join(folder, entry["rgb"])) == w * h * 3 else None
+            if expected is None or not np.array_equal(got, expected):
+                print(f"{path}: pixels differ from {entry['rgb']}")
+                failures += 1
+    print(f"{len(saved)} saved frames checked, {failures} differences")
+    sys.exit(1 if failures else 0)
+
+
 def main():
+    if sys.argv[1] == "saved":
+        check_saved(sys.argv[2])
     folder = sys.argv[1]
     with open(os.path.join(folder, "cases.json")) as f:
         cases = json.load(f)

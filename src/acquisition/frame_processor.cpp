@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <numeric>
+#include <utility>
 
 #include "acquisition/clock.h"
 #include "core/rounding.h"
@@ -31,7 +32,12 @@ inline unsigned greenOf(std::uint32_t v) { return (v >> 8) & 0xFFu; }
 inline unsigned blueOf(std::uint32_t v) { return v & 0xFFu; }
 inline std::uint32_t pixelOf(unsigned r, unsigned g, unsigned b) { return kOpaque | (r << 16) | (g << 8) | b; }
 
-std::uint32_t* lineOf(QImage& frame, int y) { return reinterpret_cast<std::uint32_t*>(frame.scanLine(y)); }
+// Scan line y of a frame that tick() has detached from any copy sharing it: the pointer comes
+// from the image's own bits, so threads never make QImage copy itself.
+std::uint32_t* lineOf(QImage& frame, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(std::as_const(frame).constScanLine(y)));
+}
 const std::uint32_t* lineOf(const QImage& frame, int y)
 {
     return reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y));
@@ -293,6 +299,8 @@ FrameTickResult FrameProcessor::tick(QImage& frame, const FrameSettings& s)
     FrameTickResult r;
     if (frame.isNull() || frame.width() != w_ || frame.height() != h_ || frame.format() != QImage::Format_RGB32)
         return r;
+    // The frame is written in place: it stops sharing its pixels with copies before any pass.
+    if (frame.bits() == nullptr) return r;
     const bool average = s.average;
     const bool firstOfAverage = !average || AverageCount == 0;
 

@@ -181,14 +181,34 @@ bool attempt(FrameTickResult& r, const char* message, F&& step)
 
 // ---- Building blocks ----
 
+namespace {
+
+// round(S / 100) for every S = 30 R + 59 G + 11 B of 8-bit values, or kTie where S / 100 is a
+// half-integer: there the extended-precision sum decides.
+constexpr std::uint16_t kTie = 0xFFFF;
+using LuminanceTable = std::array<std::uint16_t, 100 * 255 + 1>;
+
+LuminanceTable makeLuminanceTable()
+{
+    LuminanceTable t{};
+    for (unsigned s = 0; s < t.size(); ++s) {
+        const unsigned q = s / 100, rest = s % 100;
+        t[s] = rest == 50 ? kTie : static_cast<std::uint16_t>(q + (rest > 50 ? 1 : 0));
+    }
+    return t;
+}
+
+const LuminanceTable luminanceTable = makeLuminanceTable();
+
+} // namespace
+
 std::uint8_t frameLuminance(unsigned r, unsigned g, unsigned b)
 {
     // 0.3 R + 0.59 G + 0.11 B = S / 100 with the integer S = 30 R + 59 G + 11 B. The extended
     // sum lies within 1e-15 of S / 100, so it rounds like S / 100 unless S / 100 is a
     // half-integer; only those ties need the extended sum itself.
-    const unsigned s = 30 * r + 59 * g + 11 * b;
-    const unsigned q = s / 100, rest = s % 100;
-    if (rest != 50) return static_cast<std::uint8_t>(q + (rest > 50 ? 1 : 0));
+    const std::uint16_t q = luminanceTable[30 * r + 59 * g + 11 * b];
+    if (q != kTie) return static_cast<std::uint8_t>(q);
     return roundToByte(0.3L * r + 0.59L * g + 0.11L * b);
 }
 
@@ -381,7 +401,8 @@ FrameTickResult FrameProcessor::tick(QImage& frame, const FrameSettings& s)
     if (!average) {
         // Motion detection in the same pass, after the palette.
         planMotion(plan, s);
-        recordMotion(plan, runPass(frame, plan), s, r);
+        const bool mapped = s.uniform || cdfNow || s.gamma != 0 || s.palette != FramePalette::Rgb;
+        if (mapped || s.motion) recordMotion(plan, runPass(frame, plan), s, r);
         r.completed = true;
     } else {
         if (s.uniform || s.gamma != 0 || s.palette != FramePalette::Rgb) runPass(frame, plan);

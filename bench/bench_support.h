@@ -74,6 +74,18 @@ inline void compareSideBySide(benchmark::State& state, const std::function<void(
     state.counters["ratio best"] = best(own) / bestPeer;
 }
 
+// OpenMP's thread count for a scope.
+class OmpThreads {
+public:
+    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
+    ~OmpThreads() { omp_set_num_threads(saved_); }
+    OmpThreads(const OmpThreads&) = delete;
+    OmpThreads& operator=(const OmpThreads&) = delete;
+
+private:
+    int saved_;
+};
+
 #ifdef ORV_HAVE_OPENCV
 
 // OpenCV's own thread count for a scope: its threads serve only whole-image calls; calls made

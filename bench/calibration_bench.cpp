@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "bench_timing.h"
 #include "core/plane.h"
 #include "core/progress.h"
@@ -77,14 +78,7 @@ using orv::bench::best;
 using orv::bench::median;
 using orv::bench::secondsOf;
 
-class OmpThreads {
-public:
-    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~OmpThreads() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
+using orv::bench::OmpThreads;
 
 void hotPixels(orv::ImagePlane& p) { orv::removeHotPixels(p, data().full, W, H, orv::kHotPixelThreshold); }
 
@@ -151,14 +145,7 @@ cv::Mat peerSource()
     return whole(cv::Rect(1, 1, H, W));
 }
 
-class OpenCvThreads {
-public:
-    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
-    ~OpenCvThreads() { cv::setNumThreads(saved_); }
-
-private:
-    int saved_;
-};
+using orv::bench::OpenCvThreads;
 
 // Rounds alternating ours and the peer, each on `threads` threads, into the state's counters.
 void sideBySide(benchmark::State& state, const std::function<void(orv::ImagePlane&)>& ours,

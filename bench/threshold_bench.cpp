@@ -79,16 +79,7 @@ ColourImage& data()
     return d;
 }
 
-class OmpThreads {
-public:
-    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~OmpThreads() { omp_set_num_threads(saved_); }
-    OmpThreads(const OmpThreads&) = delete;
-    OmpThreads& operator=(const OmpThreads&) = delete;
-
-private:
-    int saved_;
-};
+using orv::bench::OmpThreads;
 
 void localThreshold(int binSize)
 {

@@ -26,11 +26,11 @@ bool fits(const Planes& planes, const MaskPlane& mask, int w, int h)
 // the offset each channel receives (0 for a pixel not treated), row by row; the band is then
 // applied column by column, where the samples lie contiguous. Rows outer over column-major planes
 // would touch a different page of memory at every pixel.
-constexpr int kNoiseBand = 64;
+constexpr int kNoiseBand = 128;
 // Each column of a band starts on new pages of the planes and the mask: they are fetched this
 // many columns ahead.
 constexpr int kPrefetchColumns = 8;
-// 16-bit samples in a cache line.
+// 16-bit samples in a cache line (twice as many 8-bit weights).
 constexpr int kSamplesPerLine = 32;
 
 // v + n clamped (a fully selected column segment), for `rows` samples of one column.
@@ -91,7 +91,8 @@ void addNoiseWith(const Planes& planes, const MaskPlane& mask, int w, int h, con
                 for (int c = 0; c < 3; ++c)
                     for (int r = 0; r < rows; r += kSamplesPerLine)
                         __builtin_prefetch((*planes[c])[x + kPrefetchColumns] + y0 + r, 1);
-                __builtin_prefetch(mask[x + kPrefetchColumns] + y0, 0);
+                for (int r = 0; r < rows; r += 2 * kSamplesPerLine)
+                    __builtin_prefetch(mask[x + kPrefetchColumns] + y0 + r, 0);
             }
             for (int c = 0; c < channels; ++c) {
                 const std::int32_t* source = channelOffsets[c] + (x - 1);

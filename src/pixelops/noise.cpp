@@ -223,6 +223,9 @@ bool diffuse(ImagePlane& red, ImagePlane& green, ImagePlane& blue, const MaskPla
 {
     const Planes planes{&red, &green, &blue};
     if (!fits(planes, mask, w, h) || a < 0 || b < 0) return false;
+    // Strengths beyond the image's sides leave no pixel to move, as they stand.
+    a = std::min(a, w);
+    b = std::min(b, h);
     withSource(random, [&](auto& source) { diffuseWith(planes, mask, w, h, a, b, source, progress); });
     return true;
 }

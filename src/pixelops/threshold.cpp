@@ -498,7 +498,8 @@ bool applyLocalThreshold(ImagePlane& red, ImagePlane& green, ImagePlane& blue, i
                          std::int32_t binSize, Progress& progress)
 {
     if (binSize < 1 || !covered(red, green, blue, w, h)) return false;
-    const int size = binSize;
+    // Any size above both sides gives one tile and no others; beyond max(w, h) + 1 nothing changes.
+    const int size = static_cast<int>(std::min<std::int64_t>(binSize, std::int64_t{std::max(w, h)} + 1));
     const int nx = w / size;
     progress.setPercent(0);
     const ThresholdSearch search(static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size));

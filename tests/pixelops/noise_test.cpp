@@ -266,6 +266,13 @@ TEST(Diffuse, NothingMovesAtStrengthZeroAndTinyImagesDoNotFail)
     ColourImage small = testImage(4, 4);
     EXPECT_FALSE(diffuse(small.red, small.green, small.blue, makeMask(3, 4), 4, 4, 1, 1, random, none));
     EXPECT_FALSE(diffuse(small.red, small.green, small.blue, makeMask(4, 4), 4, 4, -1, 0, random, none));
+    // Strengths beyond the image move nothing and draw nothing.
+    RecordingRandom recorded(1);
+    const ColourImage smallBefore = small.copy();
+    EXPECT_TRUE(diffuse(small.red, small.green, small.blue, makeMask(4, 4), 4, 4, INT32_MAX, INT32_MAX, recorded, none));
+    EXPECT_TRUE(recorded.draws.empty());
+    EXPECT_EQ(samples(small.red, 4, 4, 2), samples(smallBefore.red, 4, 4, 2));
+    EXPECT_EQ(small.red[2][3], smallBefore.red[2][3]);
 }
 
 TEST(Diffuse, MatchesTheModelFedTheSameDraws)

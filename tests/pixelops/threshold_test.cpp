@@ -310,6 +310,18 @@ TEST(Threshold, CasesWithoutAModel)
         EXPECT_EQ(progress.values, (std::vector<int>{0, 100}));
     }
 
+    // The largest bin size gives the one tile a size just above the image gives.
+    {
+        ColourImage huge(9, 6, [](int x, int y) { return grey(x * 7000 + y * 300); });
+        ColourImage whole = huge.copy();
+        RecordingProgress hugeProgress, wholeProgress;
+        ASSERT_TRUE(applyLocalThreshold(huge.red, huge.green, huge.blue, 9, 6, ThresholdMethod::WSH, INT32_MAX, hugeProgress));
+        ASSERT_TRUE(applyLocalThreshold(whole.red, whole.green, whole.blue, 9, 6, ThresholdMethod::WSH, 10, wholeProgress));
+        EXPECT_EQ(hugeProgress.values, wholeProgress.values);
+        for (int x = 1; x <= 9; ++x)
+            for (int y = 1; y <= 6; ++y) EXPECT_EQ(huge.red[x][y], whole.red[x][y]);
+    }
+
     // Refusals leave everything as it was.
     {
         ColourImage out(4, 4, [](int x, int y) { return grey(x * 9000 + y); });

@@ -428,17 +428,21 @@ TEST_F(DecorationWindows, OpenersShowTheirWindows)
     for (const Opener& o : openers) {
         QAction* a = Form11->menuItem(o.item);
         ASSERT_TRUE(a) << o.item;
+        // Each item as in the editing mode that enables it.
+        const bool enabled = a->isEnabled();
         a->setEnabled(true);
         a->trigger();
+        a->setEnabled(enabled);
         EXPECT_TRUE(o.window->Visible()) << o.item;
         o.window->Hide();
     }
-    Form11->ToolButton7->setEnabled(true);
+    Form11->Lock1();  // colour mode enables "Add frame" and "Add text"
     Form11->ToolButton7->click();
     EXPECT_TRUE(Form61->Visible());
-    Form11->ToolButton12->setEnabled(true);
     Form11->ToolButton12->click();
     EXPECT_TRUE(Form84->Visible());
+    Form11->UnLock1();
+    EXPECT_FALSE(Form11->ToolButton7->isEnabled());
 }
 
 // ---- "Add text" ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "formats/second_image.h"
 
 #include "formats/bmp_codec.h"
+#include "formats/editor_file_commands.h"
 #include "formats/jpeg_codec.h"
 #include "formats/picture_reading.h"
 
@@ -39,6 +40,13 @@ SecondImage loadBmpOrJpeg(const QString& path)
                          : decoded.picture.convertToFormat(QImage::Format_RGB888);
     if (result.picture.isNull()) result.error = failure;
     return result;
+}
+
+QStringList secondImageFilters()
+{
+    const QString bmp = QStringLiteral("*.bmp"), jpg = QStringLiteral("*.jpg");
+    return {qtNameFilter(QStringLiteral("All known formats "), {bmp, jpg}), qtNameFilter(QStringLiteral("Bitmap "), {bmp}),
+            qtNameFilter(QStringLiteral("JPEG"), {jpg})};
 }
 
 } // namespace orv::formats

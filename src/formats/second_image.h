@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace orv::formats {
 
@@ -22,5 +23,9 @@ struct SecondImage {
     bool ok() const { return error.isEmpty(); }
 };
 SecondImage loadBmpOrJpeg(const QString& path);
+
+// The filters of the open dialogs that ask for such a picture: "All known formats " (*.bmp and
+// *.jpg), "Bitmap " (*.bmp) and "JPEG" (*.jpg).
+QStringList secondImageFilters();
 
 } // namespace orv::formats

@@ -31,10 +31,7 @@ void applyFrameCommand(TForm11& e, FrameKind kind)
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
     request.directory = e.OpenDialog2.InitialDir;
-    const QString bmp = QStringLiteral("*.bmp"), jpg = QStringLiteral("*.jpg");
-    request.filters << formats::qtNameFilter(QStringLiteral("All known formats "), {bmp, jpg})
-                    << formats::qtNameFilter(QStringLiteral("Bitmap "), {bmp})
-                    << formats::qtNameFilter(QStringLiteral("JPEG"), {jpg});
+    request.filters = formats::secondImageFilters();
     const std::optional<QString> chosen = openFileName(request);
     if (!chosen) return;
     formats::remember(e.OpenDialog2, *chosen);

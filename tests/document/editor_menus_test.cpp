@@ -65,7 +65,12 @@ TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
             if (w->objectName() == QStringLiteral("Form%1").arg(row.opens)) window = w;
         ASSERT_NE(window, nullptr) << row.name;
         window->hide();
+        // An item the channel mode disables (colour-mode items in single-plane mode) is wired
+        // all the same: enable it for the check.
+        const bool enabled = a->isEnabled();
+        a->setEnabled(true);
         a->trigger();
+        a->setEnabled(enabled);
         EXPECT_TRUE(window->isVisible()) << row.name;
         window->hide();
     }

@@ -24,23 +24,55 @@ QImage asRgb(const QImage& picture)
 //
 // In double, q takes three products, two sums and a division (at most 6 units of 2^-53 off), and
 // w = f(q) carries that error at most once (the condition numbers of ln(q + 1), √q, q^(1/4) and
-// 1 / (q + 1) are at most 1 on 0..1) plus two units of its own evaluation. Each new value
-// (1 − w) v + w × 257 c is a sum of two terms of at most 65535, so it lies within about
-// 12 units of 2^-53 of 131070 of the definition's value: under 2e-10, far inside the margin of
-// core/fast_rounding.h. Values near a half are left to the definition; "Hyperbolic" meets them
-// on white pixels, where w is a half.
+// 1 / (q + 1) are at most 1 on 0..1) plus at most 8 units of its own evaluation (lnOnePlus below).
+// Each new value (1 − w) v + w × 257 c is a sum of two terms of at most 65535, so it lies within
+// about 18 units of 2^-53 of 131070 of the definition's value: under 3e-10, inside the margin of
+// core/fast_rounding.h. Values near a half are left to the definition; "Hyperbolic" meets them on
+// white pixels, where w is a half.
+//
+// The kernels are free of branches and of library calls, so that they vectorise (the file is
+// compiled without errno from square roots, which changes no result).
 
-// Per-thread scratch for one column of n pixels.
-struct ColumnScratch {
-    std::vector<double> weight;
-    std::vector<std::uint8_t> bytes;  // red, green, blue runs of n bytes each
-    std::vector<std::uint8_t> near;
-    void size(int n)
-    {
-        weight.resize(static_cast<std::size_t>(n));
-        bytes.resize(3 * static_cast<std::size_t>(n));
-        near.resize(static_cast<std::size_t>(n));
-    }
+constexpr double kTwoThirds = 2.0 / 3.0;
+constexpr double kLnThreeHalves = 0.4054651081081644;
+
+// ln(1 + q) for q in 0..1 and a little beyond, in plain double arithmetic and without a branch.
+// x = 1 + q in [1, 2] is scaled by 2/3 to m in [2/3, 4/3], so ln x = ln 1.5 + ln m, and
+// ln m = 2 atanh(s) with s = (m − 1) / (m + 1), |s| ≤ 0.2, summed as 2s (1 + s²/3 + … + s²⁰/21):
+// the first term left out is below 1e-17. Absolute errors: m carries 2 units of 2^-53 (the
+// rounded 2/3 and the product; m − 1 is then exact), its logarithm 3, the division, sum and
+// products about 2, the constant and the last sum 1: under 8 units in all, on a result below 1.
+inline double lnOnePlus(double q)
+{
+    const double m = (1.0 + q) * kTwoThirds;
+    const double f = m - 1.0;
+    const double s = f / (2.0 + f);
+    const double z = s * s;
+    double p = 1.0 / 21.0;
+    p = p * z + 1.0 / 19.0;
+    p = p * z + 1.0 / 17.0;
+    p = p * z + 1.0 / 15.0;
+    p = p * z + 1.0 / 13.0;
+    p = p * z + 1.0 / 11.0;
+    p = p * z + 1.0 / 9.0;
+    p = p * z + 1.0 / 7.0;
+    p = p * z + 1.0 / 5.0;
+    p = p * z + 1.0 / 3.0;
+    p = p * z + 1.0;
+    return kLnThreeHalves + 2.0 * s * p;
+}
+
+// The picture is read in blocks of kTile columns by kRowChunk rows: each picture row gives a block
+// one run of bytes, and a block touches few memory pages on either side (plane columns and
+// picture rows lie pages apart). Each column of a block is then blended over its rows.
+constexpr int kTile = 64;
+constexpr int kRowChunk = 64;
+
+// Per-thread scratch for one block.
+struct BlockScratch {
+    std::uint8_t bytes[kTile][3][kRowChunk];
+    double weight[kRowChunk];
+    std::uint8_t near[kRowChunk];
 };
 
 // The weights of one column of n pixels into `weight`.
@@ -50,10 +82,10 @@ struct ColumnScratch {
                                                                         double* __restrict weight, int n,
                                                                         ExposureWeight method)
 {
-    for (int i = 0; i < n; ++i) weight[i] = (0.3 * r[i] + 0.59 * g[i] + 0.11 * b[i]) / 65535.0;
+    for (int i = 0; i < n; ++i) weight[i] = (0.3 * r[i] + 0.59 * g[i] + 0.11 * b[i]) * (1.0 / 65535.0);
     switch (method) {
     case ExposureWeight::Logarithmic:
-        for (int i = 0; i < n; ++i) weight[i] = std::log(weight[i] + 1.0);
+        for (int i = 0; i < n; ++i) weight[i] = lnOnePlus(weight[i]);
         break;
     case ExposureWeight::SquareRoot:
         for (int i = 0; i < n; ++i) weight[i] = std::sqrt(weight[i]);
@@ -67,34 +99,39 @@ struct ColumnScratch {
     }
 }
 
-inline double blendTerm(double w, std::uint16_t v, std::uint8_t c) { return (1.0 - w) * v + w * (c * 257.0); }
-
-inline std::uint16_t clampRounded(double v) { return static_cast<std::uint16_t>(std::min(std::max(v, 0.0), 65535.0)); }
+inline double blendTerm(double w, std::int32_t v, std::int32_t c) { return (1.0 - w) * v + w * (c * 257.0); }
 
 // Blends one column in place: pixels whose three values lie clear of a half take them, the others
-// are kept and marked in `near`. Returns whether one is marked.
+// are kept and marked in `near`. Returns whether one is marked. Every value lies in 0..65535 up
+// to the error bound, so it converts; the new values replace the old ones through a mask (the
+// compiler does not move a conversion into a branch-free selection).
 [[gnu::target_clones("avx512f", "avx2", "default")]] bool blendColumn(std::uint16_t* __restrict r,
                                                                       std::uint16_t* __restrict g,
                                                                       std::uint16_t* __restrict b,
-                                                                      const std::uint8_t* __restrict c,
+                                                                      const std::uint8_t* __restrict cr,
+                                                                      const std::uint8_t* __restrict cg,
+                                                                      const std::uint8_t* __restrict cb,
                                                                       const double* __restrict weight,
                                                                       std::uint8_t* __restrict near, int n)
 {
-    const std::uint8_t* cr = c;
-    const std::uint8_t* cg = c + n;
-    const std::uint8_t* cb = c + 2 * static_cast<std::ptrdiff_t>(n);
     unsigned any = 0;
     for (int i = 0; i < n; ++i) {
         const double w = weight[i];
-        const double x0 = blendTerm(w, r[i], cr[i]), x1 = blendTerm(w, g[i], cg[i]), x2 = blendTerm(w, b[i], cb[i]);
+        const std::int32_t ri = r[i], gi = g[i], bi = b[i];
+        const double x0 = blendTerm(w, ri, cr[i]), x1 = blendTerm(w, gi, cg[i]), x2 = blendTerm(w, bi, cb[i]);
         const double r0 = roundByBias(x0), r1 = roundByBias(x1), r2 = roundByBias(x2);
-        const bool close = nearHalf(x0, r0) || nearHalf(x1, r1) || nearHalf(x2, r2);
-        const std::uint8_t left = close ? 1 : 0;
-        near[i] = left;
-        any |= left;
-        r[i] = close ? r[i] : clampRounded(r0);
-        g[i] = close ? g[i] : clampRounded(r1);
-        b[i] = close ? b[i] : clampRounded(r2);
+        const std::int32_t close = nearHalf(x0, r0) | nearHalf(x1, r1) | nearHalf(x2, r2);
+        near[i] = static_cast<std::uint8_t>(close);
+        any |= static_cast<unsigned>(close);
+        const std::int32_t keep = close - 1;  // all ones where the new values are taken
+        const auto take = [keep](double v, std::int32_t old) {
+            std::int32_t o = static_cast<std::int32_t>(v);
+            o = o < 0 ? 0 : (o > 65535 ? 65535 : o);
+            return static_cast<std::uint16_t>((o & keep) | (old & ~keep));
+        };
+        r[i] = take(r0, ri);
+        g[i] = take(r1, gi);
+        b[i] = take(r2, bi);
     }
     return any != 0;
 }
@@ -142,49 +179,64 @@ FrameResult blendExposure(ImagePlane& red, ImagePlane& green, ImagePlane& blue, 
 
     progress.reset();
     LineShareProgress perRow(progress, 1, h, h, w);
-    std::vector<ColumnScratch> scratch(static_cast<std::size_t>(std::max(1, omp_get_max_threads())));
-    // Each column is read and written by one iteration only, and a pixel's values depend on that
-    // pixel and its picture pixel alone.
-    forColumnBlocks(
-        w, 3 * static_cast<std::int64_t>(h),
-        [&](int x) {
-            std::uint16_t* r = red[x] + 1;
-            std::uint16_t* g = green[x] + 1;
-            std::uint16_t* b = blue[x] + 1;
-            const std::size_t offset = static_cast<std::size_t>(x - 1) * 3;
+    std::vector<BlockScratch> scratch(static_cast<std::size_t>(std::max(1, omp_get_max_threads())));
+    const int tiles = (w + kTile - 1) / kTile;
+    // Each tile of columns is read and written by one iteration only, and a pixel's values depend
+    // on that pixel and its picture pixel alone.
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
+        tiles, 3 * kTile * static_cast<std::int64_t>(h),
+        [&](int tile) {
+            const int x0 = (tile - 1) * kTile + 1, columns = std::min(kTile, w - x0 + 1);
             if (shared) {
                 // Planes sharing their samples take the definition, storing red, green and blue
                 // in turn.
-                for (int y = 1; y <= h; ++y) {
-                    const uchar* p = rows[static_cast<std::size_t>(y)] + offset;
-                    const auto v = blendExposurePixel(r[y - 1], g[y - 1], b[y - 1], {p[0], p[1], p[2]}, method);
-                    r[y - 1] = v[0];
-                    g[y - 1] = v[1];
-                    b[y - 1] = v[2];
-                }
+                for (int x = x0; x < x0 + columns; ++x)
+                    for (int y = 1; y <= h; ++y) {
+                        const uchar* p = rows[static_cast<std::size_t>(y)] + 3 * static_cast<std::size_t>(x - 1);
+                        const auto v = blendExposurePixel(red[x][y], green[x][y], blue[x][y], {p[0], p[1], p[2]}, method);
+                        red[x][y] = v[0];
+                        green[x][y] = v[1];
+                        blue[x][y] = v[2];
+                    }
                 return;
             }
-            ColumnScratch& s = scratch[static_cast<std::size_t>(omp_get_thread_num())];
-            s.size(h);
-            std::uint8_t* c = s.bytes.data();
-            for (int y = 1; y <= h; ++y) {
-                const uchar* p = rows[static_cast<std::size_t>(y)] + offset;
-                c[y - 1] = p[0];
-                c[h + y - 1] = p[1];
-                c[2 * static_cast<std::size_t>(h) + y - 1] = p[2];
-            }
-            columnWeights(r, g, b, s.weight.data(), h, method);
-            if (!blendColumn(r, g, b, c, s.weight.data(), s.near.data(), h)) return;
-            for (int i = 0; i < h; ++i) {
-                if (!s.near[static_cast<std::size_t>(i)]) continue;
-                const auto v = blendExposurePixel(r[i], g[i], b[i], {c[i], c[h + i], c[2 * static_cast<std::size_t>(h) + i]},
-                                                  method);
-                r[i] = v[0];
-                g[i] = v[1];
-                b[i] = v[2];
+            BlockScratch& s = scratch[static_cast<std::size_t>(omp_get_thread_num())];
+            const std::size_t runBytes = 3 * static_cast<std::size_t>(columns);
+            for (int y0 = 1; y0 <= h; y0 += kRowChunk) {
+                const int count = std::min(kRowChunk, h - y0 + 1);
+                // The next block's picture rows lie pages apart, where the processor does not
+                // fetch ahead by itself: ask for them while this block is blended.
+                for (int i = y0 + kRowChunk; i < std::min(h + 1, y0 + 2 * kRowChunk); ++i) {
+                    const uchar* p = rows[static_cast<std::size_t>(i)] + 3 * static_cast<std::size_t>(x0 - 1);
+                    for (std::size_t offset = 0; offset < runBytes; offset += 64) __builtin_prefetch(p + offset);
+                    __builtin_prefetch(p + runBytes - 1);
+                }
+                for (int i = 0; i < count; ++i) {
+                    const uchar* p = rows[static_cast<std::size_t>(y0 + i)] + 3 * static_cast<std::size_t>(x0 - 1);
+                    for (int k = 0; k < columns; ++k, p += 3)
+                        for (int channel = 0; channel < 3; ++channel) s.bytes[k][channel][i] = p[channel];
+                }
+                for (int k = 0; k < columns; ++k) {
+                    const int x = x0 + k;
+                    std::uint16_t* r = red[x] + y0;
+                    std::uint16_t* g = green[x] + y0;
+                    std::uint16_t* b = blue[x] + y0;
+                    const std::uint8_t* cr = s.bytes[k][0];
+                    const std::uint8_t* cg = s.bytes[k][1];
+                    const std::uint8_t* cb = s.bytes[k][2];
+                    columnWeights(r, g, b, s.weight, count, method);
+                    if (!blendColumn(r, g, b, cr, cg, cb, s.weight, s.near, count)) continue;
+                    for (int i = 0; i < count; ++i) {
+                        if (!s.near[i]) continue;
+                        const auto v = blendExposurePixel(r[i], g[i], b[i], {cr[i], cg[i], cb[i]}, method);
+                        r[i] = v[0];
+                        g[i] = v[1];
+                        b[i] = v[2];
+                    }
+                }
             }
         },
-        [&](int done) { perRow.columnsDone(done); });
+        [&](int done) { perRow.columnsDone(std::min(w, done * kTile)); });
     progress.reset();
     return FrameResult::Applied;
 }

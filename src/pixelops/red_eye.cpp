@@ -49,23 +49,33 @@ inline std::uint16_t pullChannel(std::uint16_t v, double y, long double a)
 {
     unsigned any = 0;
     for (int i = 0; i < n; ++i) {
-        const double R = r[i], G = g[i], B = b[i];
-        const bool red = R > 0.0 && 2.0 * R >= 3.0 * G;
+        // Branch-free, so that it vectorises: the tests are made on the integer samples and
+        // combined bitwise; the division is made for every pixel (by at least 1) and other pixels
+        // take a = 1, so every value stays in 0..65535 and converts; the new values replace the
+        // old ones through a mask. The compiler does not move a division or a conversion into a
+        // branch-free selection, as they may raise floating-point flags.
+        const std::int32_t ri = r[i], gi = g[i], bi = b[i];
+        const std::int32_t red = (ri != 0) & (2 * ri >= 3 * gi);
+        const double R = ri, G = gi, B = bi;
         const double y = 0.241 * R + 0.691 * G + 0.068 * B;
-        const double a = 1.5 * G / (R > 0.0 ? R : 1.0);
+        const double m = red;
+        const double a = m * (1.5 * G / static_cast<double>(ri | !red)) + (1.0 - m);
         const double x0 = std::fabs(y + (R - y) * a);
         const double x1 = std::fabs(y + (G - y) * a);
         const double x2 = std::fabs(y + (B - y) * a);
         const double r0 = roundByBias(x0), r1 = roundByBias(x1), r2 = roundByBias(x2);
-        const bool close = nearHalf(x0, r0) || nearHalf(x1, r1) || nearHalf(x2, r2);
-        const bool pull = red && !close;
-        const std::uint8_t left = red && close ? 1 : 0;
-        near[i] = left;
-        any |= left;
-        const auto clamp = [](double v) { return static_cast<std::uint16_t>(std::min(std::max(v, 0.0), 65535.0)); };
-        r[i] = pull ? clamp(r0) : r[i];
-        g[i] = pull ? clamp(r1) : g[i];
-        b[i] = pull ? clamp(r2) : b[i];
+        const std::int32_t close = nearHalf(x0, r0) | nearHalf(x1, r1) | nearHalf(x2, r2);
+        const std::int32_t left = red & close;
+        near[i] = static_cast<std::uint8_t>(left);
+        any |= static_cast<unsigned>(left);
+        const std::int32_t keep = -(red & !close);  // all ones where the pixel is pulled
+        const auto take = [keep](double v, std::int32_t old) {
+            const std::int32_t o = static_cast<std::int32_t>(v);
+            return static_cast<std::uint16_t>(((o > 65535 ? 65535 : o) & keep) | (old & ~keep));
+        };
+        r[i] = take(r0, ri);
+        g[i] = take(r1, gi);
+        b[i] = take(r2, bi);
     }
     return any != 0;
 }
@@ -167,7 +177,7 @@ bool reduceRedEyeAuto(ImagePlane& red, ImagePlane& green, ImagePlane& blue, int 
             std::vector<std::vector<std::uint8_t>> near(static_cast<std::size_t>(std::max(1, omp_get_max_threads())));
             // Each column is read and written by one iteration only, and a pixel's values depend
             // on that pixel alone.
-            forColumnBlocks(
+            forColumnBlocks<ColumnSchedule::OneAtATime>(
                 columns, 3 * static_cast<std::int64_t>(n),
                 [&](int i) {
                     const int x = i + 1;

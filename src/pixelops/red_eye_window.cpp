@@ -17,28 +17,17 @@
 
 #include "core/rounding.h"
 #include "core/text_format.h"
-#include "document/bitmap_view.h"
 #include "document/editor_window.h"
-#include "document/viewport_controls.h"
+#include "filters/cursor_point.h"
 #include "filters/statistics_window.h"
 #include "frame/startup.h"
 #include "pixelops/red_eye.h"
-#include "pixelops/tone.h"
 
 TForm68* Form68 = nullptr;
 
 namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
-
-// The box around a view point: its centre column and top offset, and its half side, from the
-// editor's zoom and shifts and the statistics window's box side.
-orv::DarknessSquare boxAtViewPoint(int viewX, int viewY)
-{
-    const TForm11& e = *Form11;
-    return orv::darknessSquareAt(e.TrackBar1->value(), viewX, viewY, e.ViewShiftX, e.ViewShiftY,
-                                 Form16->SpinEdit1->value());
-}
 
 QValueAxis* chartAxis(QChart* chart, Qt::Alignment alignment, const QString& title, const char* name)
 {
@@ -155,15 +144,13 @@ void TForm68::Timer1Timer()
 {
     if (!Visible() || !Form11 || !Form16 || Form11->ActiveChannel != "rgb") return;
     Button1->setEnabled(Form16->PointPicked);
-    if (Form16->PointPicked) return;
+    // Nothing while a point is picked or the cursor is off the view.
+    const std::optional<orv::ImagePoint> point = orv::cursorImagePoint();
     const TForm11& e = *Form11;
-    const QPoint cursor = orv::viewCursorPosition();
-    if (cursor.x() < 0 || cursor.x() > e.Image1->width() || cursor.y() < 0 || cursor.y() > e.Image1->height()) return;
-    if (!e.colourPlanesComplete(false)) return;
-    const orv::DarknessSquare box = boxAtViewPoint(cursor.x(), cursor.y());
+    if (!point || !e.colourPlanesComplete(false)) return;
     const TPlaneSize size = e.ChannelSize[1];
-    const auto means = orv::redEyeReadout(e.RedPlane, e.GreenPlane, e.BluePlane, size.width, size.height,
-                                          box.centreX, box.centreY, Form16->SpinEdit1->value());
+    const auto means = orv::redEyeReadout(e.RedPlane, e.GreenPlane, e.BluePlane, size.width, size.height, point->x,
+                                          point->y, Form16->SpinEdit1->value());
     QLabel* labels[] = {Label1, Label2, Label3};
     for (int c = 0; c < 3; ++c)
         labels[c]->setText(means ? orv::formatFixed((*means)[static_cast<std::size_t>(c)], 2).left(5) : kNotAvailable);
@@ -174,10 +161,11 @@ void TForm68::Button1Click()
 {
     TForm11& e = *Form11;
     if (!e.requireColourPlanes()) return;
-    const orv::DarknessSquare box = boxAtViewPoint(Form16->PickedX, Form16->PickedY);
+    const orv::ImagePoint centre =
+        orv::viewToImagePoint(QPoint(Form16->PickedX, Form16->PickedY), e.TrackBar1->value(), e.ViewShiftX, e.ViewShiftY);
     auto gauge = e.toneGauge();
     const TPlaneSize size = e.ChannelSize[1];
-    orv::reduceRedEye(e.RedPlane, e.GreenPlane, e.BluePlane, size.width, size.height, box.centreX, box.centreY,
+    orv::reduceRedEye(e.RedPlane, e.GreenPlane, e.BluePlane, size.width, size.height, centre.x, centre.y,
                       Form16->SpinEdit1->value(), TrackBar1->value(), gauge);
     e.drawimage();
 }

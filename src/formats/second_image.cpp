@@ -42,11 +42,23 @@ SecondImage loadBmpOrJpeg(const QString& path)
     return result;
 }
 
-QStringList secondImageFilters()
+std::optional<QImage> chooseSecondImage(orv::FileDialogMemory& dialog)
 {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.directory = dialog.InitialDir;
     const QString bmp = QStringLiteral("*.bmp"), jpg = QStringLiteral("*.jpg");
-    return {qtNameFilter(QStringLiteral("All known formats "), {bmp, jpg}), qtNameFilter(QStringLiteral("Bitmap "), {bmp}),
-            qtNameFilter(QStringLiteral("JPEG"), {jpg})};
+    request.filters = {qtNameFilter(QStringLiteral("All known formats "), {bmp, jpg}),
+                       qtNameFilter(QStringLiteral("Bitmap "), {bmp}), qtNameFilter(QStringLiteral("JPEG"), {jpg})};
+    const std::optional<QString> chosen = openFileName(request);
+    if (!chosen) return std::nullopt;
+    remember(dialog, *chosen);
+    SecondImage picture = loadBmpOrJpeg(*chosen);
+    if (!picture.ok()) {
+        messageDlg(picture.error, MsgIcon::Error, MsgOk);
+        return std::nullopt;
+    }
+    return std::move(picture.picture);
 }
 
 } // namespace orv::formats

@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
+
+#include <optional>
+
+#include "platform/ui.h"
 
 namespace orv::formats {
 
@@ -24,8 +27,10 @@ struct SecondImage {
 };
 SecondImage loadBmpOrJpeg(const QString& path);
 
-// The filters of the open dialogs that ask for such a picture: "All known formats " (*.bmp and
-// *.jpg), "Bitmap " (*.bmp) and "JPEG" (*.jpg).
-QStringList secondImageFilters();
+// Asks for such a picture with an open dialog (filters "All known formats " for *.bmp and *.jpg,
+// "Bitmap " and "JPEG"; opening in the folder `dialog` remembers, which then remembers the
+// choice) and reads it. Nothing when the dialog is cancelled, or after showing the error
+// "Cannot read image file: " + name.
+std::optional<QImage> chooseSecondImage(orv::FileDialogMemory& dialog);
 
 } // namespace orv::formats

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "document/editor_window.h"
-#include "formats/editor_file_commands.h"
 #include "formats/second_image.h"
 #include "frame/startup.h"
 
@@ -47,26 +46,12 @@ void TForm66::RemoveOverexposures()
     using namespace orv;
     TForm11& e = *Form11;
     if (!e.requireColourPlanes()) return;
-    FileDialogRequest request;
-    request.title = QStringLiteral("Open");
-    request.directory = OpenDialog1.InitialDir;
-    request.fileName = OpenDialog1.FileName;
-    request.filters = formats::secondImageFilters();
-    request.filterIndex = OpenDialog1.FilterIndex;
-    const std::optional<QString> chosen = openFileName(request);
-    if (!chosen) return;
-    formats::remember(OpenDialog1, *chosen);
-    OpenDialog1.FilterIndex = request.filterIndex;
-
-    const formats::SecondImage second = formats::loadBmpOrJpeg(*chosen);
-    if (!second.ok()) {
-        messageDlg(second.error, MsgIcon::Error, MsgOk);
-        return;
-    }
+    const std::optional<QImage> second = formats::chooseSecondImage(OpenDialog1);
+    if (!second) return;
     auto gauge = e.toneGauge();
     const TPlaneSize size = e.ChannelSize[1];
     const FrameResult result = blendExposure(e.RedPlane, e.GreenPlane, e.BluePlane, size.width, size.height,
-                                             second.picture, chosenMethod(), gauge);
+                                             *second, chosenMethod(), gauge);
     if (result == FrameResult::SizeDiffers) {
         messageDlg(QStringLiteral("Frame size is different from the image size!"), MsgIcon::Error, MsgOk);
         return;

@@ -26,12 +26,13 @@ b, b) for cyan and (first red, 0, b) for blue, b the second picture's blue at (a
 """
 import os
 import struct
-import subprocess
 import sys
 
 import numpy as np
-from astropy.io import fits
 from PIL import Image
+
+from calibration_check import decode_frame, read_plane, write_jpeg
+from red_eye_check import cases, report
 
 L = np.longdouble
 assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
@@ -43,36 +44,6 @@ def random_bytes(w, h, seed):
     a[: h // 4, : w // 4] = 0
     a[-(h // 4):, -(w // 4):] = 255
     return a
-
-
-def write_jpeg(folder, name, a):
-    h, w, _ = a.shape
-    ppm = os.path.join(folder, name + ".ppm")
-    with open(ppm, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (w, h))
-        f.write(a.tobytes())
-    with open(os.path.join(folder, name + ".jpg"), "wb") as out:
-        subprocess.run(["cjpeg", "-quality", "85", ppm], stdout=out, check=True)
-
-
-def decode(path):
-    """The picture's bytes, row 0 at the top."""
-    if path.lower().endswith(".bmp"):
-        with Image.open(path) as im:
-            return np.asarray(im.convert("RGB"))
-    ppm = subprocess.run(["djpeg", "-pnm", path], stdout=subprocess.PIPE, check=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while ppm[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not ppm[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(ppm[start:pos])
-    pos += 1
-    w, h = int(fields[1]), int(fields[2])
-    data = np.frombuffer(ppm[pos:pos + w * h * 3], dtype=np.uint8).reshape(h, w, 3)
-    return data if fields[0] == b"P6" else np.stack([data[:, :, 0]] * 3, axis=-1)
 
 
 # ---- Exposure blending --------------------------------------------------------------------------------
@@ -119,33 +90,15 @@ def weight_promises(method, before, after, c):
     return problems
 
 
-def read_planes(path):
-    with fits.open(path) as f:
-        return np.asarray(f[0].data).astype(np.int64)
-
-
 def verify(folder):
     bad = count = 0
-    for line in open(os.path.join(folder, "cases.txt")):
-        parts = line.split()
-        if not parts:
-            continue
-        before_name, after_name, picture, method = parts
-        before = read_planes(os.path.join(folder, before_name))
-        after = read_planes(os.path.join(folder, after_name))
-        c = decode(os.path.join(folder, picture))[::-1].transpose(2, 0, 1)
-        want = blend(before, c, method)
-        problems = weight_promises(method, before, after, c)
+    for before_name, after_name, picture, method in cases(folder):
+        before = read_plane(os.path.join(folder, before_name))
+        after = read_plane(os.path.join(folder, after_name))
+        c = decode_frame(os.path.join(folder, picture))[::-1].transpose(2, 0, 1)
         count += 1
-        diff = np.argwhere(want != after)
-        if len(diff) or problems:
-            bad += 1
-            print(f"{method} {picture}: {len(diff)} samples differ {'; '.join(problems)}")
-            for idx in diff[:5]:
-                i = tuple(idx)
-                print(f"  plane {i[0]} at x-1={i[2]} y-1={i[1]}: before {before[i]} got {after[i]} expected {want[i]}")
-        else:
-            print(f"{method} {picture}: ok")
+        bad += not report(f"{method} {picture}", before, after, blend(before, c, method),
+                          weight_promises(method, before, after, c))
     print(f"{count} cases, {bad} with mismatches")
     return 1 if bad or count == 0 else 0
 
@@ -172,11 +125,7 @@ def anaglyph(first, second, dx, dy, cyan):
 
 def anaglyph_verify(folder):
     bad = count = 0
-    for line in open(os.path.join(folder, "cases.txt")):
-        parts = line.split()
-        if not parts:
-            continue
-        output, first, second, dx, dy, mode = parts
+    for output, first, second, dx, dy, mode in cases(folder):
         path = os.path.join(folder, output)
         with open(path, "rb") as f:
             header = f.read(54)
@@ -184,8 +133,8 @@ def anaglyph_verify(folder):
         with Image.open(path) as im:
             mode_ok = im.format == "BMP" and im.mode == "RGB"
             got = np.asarray(im)
-        want = anaglyph(decode(os.path.join(folder, first)), decode(os.path.join(folder, second)), int(dx), int(dy),
-                        mode == "cyan")
+        want = anaglyph(decode_frame(os.path.join(folder, first)), decode_frame(os.path.join(folder, second)),
+                        int(dx), int(dy), mode == "cyan")
         count += 1
         problems = []
         if bits != 24 or not mode_ok:

@@ -22,7 +22,8 @@ import os
 import sys
 
 import numpy as np
-from astropy.io import fits
+
+from calibration_check import read_plane
 
 L = np.longdouble
 assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
@@ -64,11 +65,6 @@ def reduce_manual(planes, cx, ct, s, factor):
     return out
 
 
-def read_planes(path):
-    with fits.open(path) as f:
-        return np.asarray(f[0].data).astype(np.int64)
-
-
 def promises(op, before, after):
     """What the reductions promise of the fixture, apart from the model."""
     r, g, b = before.astype(L)
@@ -92,30 +88,37 @@ def promises(op, before, after):
     return problems
 
 
+def cases(folder):
+    """The words of each line of FOLDER/cases.txt that has any."""
+    for line in open(os.path.join(folder, "cases.txt")):
+        if line.split():
+            yield line.split()
+
+
+def report(label, before, after, want, problems):
+    """Prints how the case went (planes indexed [c, y - 1, x - 1]); True when it is right."""
+    diff = np.argwhere(want != after)
+    changed = int((after != before).any(axis=0).sum())
+    if not len(diff) and not problems:
+        print(f"{label}: ok ({changed} pixels changed)")
+        return True
+    print(f"{label}: {len(diff)} samples differ ({changed} pixels changed) {'; '.join(problems)}")
+    for idx in diff[:5]:
+        i = tuple(idx)
+        print(f"  plane {i[0]} at x-1={i[2]} y-1={i[1]}: before {before[i]} got {after[i]} expected {want[i]}")
+    return False
+
+
 def verify(folder):
     bad = count = 0
-    for line in open(os.path.join(folder, "cases.txt")):
-        parts = line.split()
-        if not parts:
-            continue
-        before_name, after_name, op, params = parts[0], parts[1], parts[2], [int(p) for p in parts[3:]]
-        before = read_planes(os.path.join(folder, before_name))
-        after = read_planes(os.path.join(folder, after_name))
+    for before_name, after_name, op, *params in cases(folder):
+        params = [int(p) for p in params]
+        before = read_plane(os.path.join(folder, before_name))
+        after = read_plane(os.path.join(folder, after_name))
         planes = before.astype(L)
         want = reduce_auto(planes) if op == "auto" else reduce_manual(planes, *params)
-        want = want.astype(np.int64)
         count += 1
-        diff = np.argwhere(want != after)
-        problems = promises(op, before, after)
-        changed = int((after != before).any(axis=0).sum())
-        if len(diff) or problems:
-            bad += 1
-            print(f"{op} {params}: {len(diff)} samples differ ({changed} pixels changed) {'; '.join(problems)}")
-            for idx in diff[:5]:
-                i = tuple(idx)
-                print(f"  plane {i[0]} at x-1={i[2]} y-1={i[1]}: before {before[i]} got {after[i]} expected {want[i]}")
-        else:
-            print(f"{op} {params}: ok ({changed} pixels changed)")
+        bad += not report(f"{op} {params}", before, after, want.astype(np.int64), promises(op, before, after))
     print(f"{count} cases, {bad} with mismatches")
     return 1 if bad or count == 0 else 0
 

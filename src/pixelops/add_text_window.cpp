@@ -20,9 +20,9 @@
 #include <optional>
 
 #include "acquisition/colour_scheme.h"
-#include "core/rounding.h"
 #include "document/bitmap_view.h"
 #include "document/editor_window.h"
+#include "filters/cursor_point.h"
 #include "filters/statistics_window.h"
 #include "frame/startup.h"
 #include "pixelops/colour_shape.h"
@@ -195,9 +195,9 @@ void TForm84::Button1Click()
             return;
         }
         // The picked view point in image pixels: columns from the left, rows from the top.
-        const long double z = e.TrackBar1->value() / 10.0L;
-        place = orv::TextPlacement{static_cast<std::int32_t>(orv::roundHalfEven(Form16->PickedX * z + e.ViewShiftX)),
-                                   static_cast<std::int32_t>(orv::roundHalfEven(Form16->PickedY * z + e.ViewShiftY)), 0};
+        const orv::ImagePoint at =
+            orv::viewToImagePoint(QPoint(Form16->PickedX, Form16->PickedY), e.TrackBar1->value(), e.ViewShiftX, e.ViewShiftY);
+        place = orv::TextPlacement{at.x, at.y, 0};
     } else {
         place = orv::typicalTextPlacement(ComboBox1->currentIndex(), e.ImageWidth, e.ImageHeight,
                                           orv::textHeight(font.font));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/blend.h"
+#include "core/column_blocks.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -13,15 +14,9 @@ namespace orv {
 namespace {
 
 constexpr int kValues = 65536;
-// Below this many samples one thread does the work: starting threads would cost more.
-constexpr std::int64_t kParallelMinSamples = 1 << 16;
 // A partial weight gets a result table of its own when it occurs in at least this many samples:
 // building the table costs one blend per sample value, a lookup is far cheaper than a blend.
 constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
-// The progress is published between blocks of columns: at most this many blocks, each holding at
-// least kBlockMinSamples samples, so that a busy machine does not wait at many thread barriers.
-constexpr int kMaxBlocks = 4;
-constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // A result table of whole numbers up to this bound is blended in integer arithmetic (see
 // blendWhole); a larger or fractional result takes the extended-precision blend.
 constexpr long double kWholeLimit = 4294967295.0L;
@@ -50,30 +45,7 @@ bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
     return planeFits(mask, w, h);
 }
 
-// ---- Column blocks and progress ------------------------------------------------------------------
-
-bool runParallel(int w, std::int64_t samplesPerColumn)
-{
-    return omp_get_max_threads() > 1 && static_cast<std::int64_t>(w) * samplesPerColumn >= kParallelMinSamples;
-}
-
-// Runs body(x) for x = 1..w in blocks of whole columns and after(done) between blocks with the
-// number of columns finished. Within a block the columns run in parallel: every column is read
-// and written by one iteration only, so the result does not depend on the number of threads.
-template <class Body, class After>
-void forColumnBlocks(int w, std::int64_t samplesPerColumn, Body&& body, After&& after)
-{
-    const bool parallel = runParallel(w, samplesPerColumn);
-    const std::int64_t samples = static_cast<std::int64_t>(w) * samplesPerColumn;
-    const int blocks = static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(w, kMaxBlocks)));
-    for (int b = 0; b < blocks; ++b) {
-        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * b / blocks);
-        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * (b + 1) / blocks);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int x = x0; x < x1; ++x) body(x);
-        after(x1 - 1);
-    }
-}
+// ---- Progress -----------------------------------------------------------------------------------
 
 // The progress of the outer loop an operation is defined with, while the work itself runs by
 // columns: when `done` of the w columns are finished, every outer line up to the same share is
@@ -140,7 +112,7 @@ MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
     layout.kind.assign(static_cast<std::size_t>(w) + 1, ColumnKind::Unselected);
     const int chunks = chunkCount(w);
     std::vector<std::array<std::uint64_t, 256>> counts(static_cast<std::size_t>(chunks));
-    const bool parallel = runParallel(w, h);
+    const bool parallel = columnsInParallel(w, h);
     // Each chunk of columns writes its own kinds and its own counts; the counts are merged below.
 #pragma omp parallel for schedule(static) if (parallel)
     for (int c = 0; c < chunks; ++c) {
@@ -394,7 +366,7 @@ HistogramTables histogramTablesFor(const ImagePlane& plane, const MaskPlane& mas
         // which may be summed per chunk of columns in any order.
         const int chunks = chunkCount(w);
         std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (runParallel(w, h))
+#pragma omp parallel for schedule(static) if (columnsInParallel(w, h))
         for (int c = 0; c < chunks; ++c) {
             std::vector<std::uint64_t>& n = counts[static_cast<std::size_t>(c)];
             n.assign(kValues, 0);
@@ -555,7 +527,7 @@ StretchRange measureStretchRange(TonePlanes planes, const MaskPlane& mask, int w
     };
     const int chunks = chunkCount(w);
     std::vector<Extremes> part(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (runParallel(w, static_cast<std::int64_t>(h) * planes.count))
+#pragma omp parallel for schedule(static) if (columnsInParallel(w, static_cast<std::int64_t>(h) * planes.count))
     for (int c = 0; c < chunks; ++c) {
         Extremes& e = part[static_cast<std::size_t>(c)];
         e.lo.fill(kValues);

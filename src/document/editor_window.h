@@ -385,6 +385,9 @@ public:
     // ---- Calibration ------------------------------------------------------------------------
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+    // ---- colour processing ----
+    // The "Color processing" toggle went down: the window in colour mode, a warning otherwise.
+    void ToolButton14Click();
 
     // ---- Frequency domain -------------------------------------------------------------------
 
@@ -482,6 +485,8 @@ private:
     // Menu table: shows a row's window (a View item presses its toggle), or follows a toggle.
     void openFromMenu(const orv::EditorMenuRow& row);
     void toggleWindow(QToolButton* button, const orv::EditorMenuRow& row, bool down);
+    // The window's hiding releases the toggle button (connected once).
+    void releaseWithWindow(QToolButton* button, Form* form);
 
     // Display.
     void buildDisplayControls();

@@ -17,9 +17,9 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
+#include "bench_peers.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "document/preview_overlay.h"
@@ -86,55 +86,10 @@ void plainSamplePass(Data& d, bool parallel)
 
 void plainBytePass(Data& d, bool parallel)
 {
-    const std::uint8_t* t = d.plain8.data();
-    std::uint8_t* bits = PreviewBitmap.bits();
-    const qsizetype stride = PreviewBitmap.bytesPerLine();
-    // Each row is written by one iteration only.
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < ViewH; ++y) {
-        std::uint8_t* px = bits + stride * y;
-        const std::uint8_t* r = PreviewRed.row(y);
-        const std::uint8_t* g = PreviewGreen.row(y);
-        const std::uint8_t* b = PreviewBlue.row(y);
-        for (int x = 0; x < ViewW; ++x) {
-            px[4 * x] = t[b[x]];
-            px[4 * x + 1] = t[g[x]];
-            px[4 * x + 2] = t[r[x]];
-        }
-    }
+    orv::bench::plainBytePass(PreviewBitmap, PreviewRed, PreviewGreen, PreviewBlue, d.plain8.data(), parallel);
 }
 
-template <class F>
-double seconds(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Runs the operation under the benchmark's clock, then times it alternately with its peer (on the
-// same number of threads and on one thread), so that both see the same machine; the ratios are
-// the best times over each other.
-template <class Op, class Peer>
-void runAgainst(benchmark::State& state, Op&& op, Peer&& peer, long long items)
-{
-    op();  // first touch and thread start-up
-    for (auto _ : state) {
-        op();
-        benchmark::ClobberMemory();
-    }
-    double best = 1e9, peerThreaded = 1e9, peerSerial = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        best = std::min(best, seconds(op));
-        peerThreaded = std::min(peerThreaded, seconds([&] { peer(true); }));
-        peerSerial = std::min(peerSerial, seconds([&] { peer(false); }));
-    }
-    state.SetItemsProcessed(state.iterations() * items);
-    state.counters["threads"] = omp_get_max_threads();
-    state.counters["best_ms"] = best * 1e3;
-    state.counters["ratio"] = best / peerThreaded;
-    state.counters["ratio_serial"] = best / peerSerial;
-}
+using orv::bench::runAgainst;
 
 // ---- Benchmarks -----------------------------------------------------------------------------------
 

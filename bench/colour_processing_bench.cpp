@@ -1,14 +1,13 @@
-// Colour processing beside its peers, measured in one run.
+// Colour processing beside its peers, timed in alternating rounds (bench_support.h).
 //
 // Apply: a fully selected 6000 × 4000 colour image with saturation, brightness and tone curve all
 // away from their defaults and no hue step, against OpenCV's cv::cvtColor(COLOR_RGB2XYZ) on the
-// same samples held as one CV_16UC3 image (a weighted sum of the three values per pixel, the
-// nearest well-tuned colour pass), on the same number of threads. `ratio` compares with the peer
-// on the same number of threads, `ratio_serial` with the peer on one thread. Variants with the hue
-// step and with a feathered selection show what those cost.
+// same samples held as one CV_16UC3 image (a weighted sum of the three values of every pixel), on
+// the same number of threads: argument 0 all cores, 1 one core. Variants with the hue step and
+// with a feathered selection show what those cost.
 //
 // Preview: a 1920 × 1080 view at 1:1 with the same sliders, against a plain 256-entry table pass
-// over the same bytes (three byte planes into the 32-bit bitmap).
+// over the same bytes (three byte planes into the 32-bit bitmap), on the same number of threads.
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +15,12 @@
 
 #include <vector>
 
-#if ORV_HAVE_OPENCV
+#ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
 
-#include "bench_peers.h"
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "document/preview_overlay.h"
@@ -48,7 +47,7 @@ struct Data {
     orv::MaskPlane full{W + 1, H + 1}, feathered{W + 1, H + 1};
     QImage view{ViewW, ViewH, QImage::Format_RGB32};
     std::vector<std::uint8_t> plain8 = std::vector<std::uint8_t>(256);
-#if ORV_HAVE_OPENCV
+#ifdef ORV_HAVE_OPENCV
     cv::Mat rgb = cv::Mat(H, W, CV_16UC3), xyz = cv::Mat(H, W, CV_16UC3);
 #endif
     Data()
@@ -61,7 +60,7 @@ struct Data {
                 full[x][y] = 255;
                 feathered[x][y] = static_cast<std::uint8_t>((x + y) % 256);
             }
-#if ORV_HAVE_OPENCV
+#ifdef ORV_HAVE_OPENCV
         for (int y = 0; y < H; ++y) {
             auto* row = rgb.ptr<cv::Vec3w>(y);
             const int planeRow = H - y;  // plane rows count from the bottom
@@ -77,7 +76,7 @@ struct Data {
         for (int v = 0; v < 256; ++v) plain8[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(255 - v);
         restore();
     }
-    // The samples as at the start: every run processes the same image.
+    // The samples as made at the start (each benchmark starts from them).
     void restore()
     {
         red = red0.clone();
@@ -92,83 +91,83 @@ Data& data()
     return d;
 }
 
-// ---- Peers ----------------------------------------------------------------------------------------
+// ---- Benchmarks -----------------------------------------------------------------------------------
 
-void cvtColorPass(bool parallel)
+// Times `ours` under the benchmark's clock and then side by side with `peer`, both on the number
+// of threads the argument gives (0: all cores, 1: one).
+template <class Ours, class Peer>
+void sideBySide(benchmark::State& state, const char* peerName, Ours ours, Peer peer, long long items)
 {
-#if ORV_HAVE_OPENCV
-    cv::setNumThreads(parallel ? omp_get_max_threads() : 1);
+    const int all = omp_get_max_threads();
+    const int threads = state.range(0) == 1 ? 1 : all;
+    omp_set_num_threads(threads);
+#ifdef ORV_HAVE_OPENCV
+    const orv::bench::OpenCvThreads cvThreads(threads);
+#endif
+    ours();  // first touch and thread start-up
+    for (auto _ : state) {
+        ours();
+        benchmark::ClobberMemory();
+    }
+    orv::bench::compareSideBySide(state, ours, {{peerName, [&] { peer(threads > 1); }}});
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["threads"] = threads;
+    omp_set_num_threads(all);
+}
+
+void cvtColorPass(bool)
+{
+#ifdef ORV_HAVE_OPENCV
     cv::cvtColor(data().rgb, data().xyz, cv::COLOR_RGB2XYZ);
-#else
-    (void)parallel;
 #endif
 }
 
-void plainBytePass(bool parallel)
-{
-    orv::bench::plainBytePass(PreviewBitmap, PreviewRed, PreviewGreen, PreviewBlue, data().plain8.data(), parallel);
-}
-
-// ---- Benchmarks -----------------------------------------------------------------------------------
+void plainBytePass(bool parallel) { orv::bench::plainPreviewPass(data().plain8.data(), parallel); }
 
 void applyWith(const orv::MaskPlane& mask, int hue)
 {
     Data& d = data();
     orv::NullProgress progress;
-    // Each run changes the planes in place; the samples stay random-looking, so the runs cost the
-    // same without restoring them in the timed region.
+    // Each run changes the planes in place; the samples stay spread over the range, so the runs
+    // cost the same without restoring them in the timed region.
     orv::applyColourProcessing(d.red, d.green, d.blue, mask, W, H, benchSliders(hue), progress);
 }
 
-void BM_ApplyColourProcessing(benchmark::State& state)
+void applyAgainstCvtColor(benchmark::State& state, const orv::MaskPlane& mask, int hue)
 {
-#if !ORV_HAVE_OPENCV
+#ifndef ORV_HAVE_OPENCV
     state.SkipWithError("OpenCV not found (scripts/setup --bench)");
     return;
 #endif
     data().restore();
-    orv::bench::runAgainst(state, [] { applyWith(data().full, 0); }, cvtColorPass, 3LL * W * H);
+    sideBySide(state, "cvtColor", [&] { applyWith(mask, hue); }, cvtColorPass, 3LL * W * H);
 }
 
-void BM_ApplyColourProcessingHue(benchmark::State& state)
-{
-    data().restore();
-    orv::bench::runAgainst(state, [] { applyWith(data().full, 24); }, cvtColorPass, 3LL * W * H);
-}
+void BM_ApplyColourProcessing(benchmark::State& state) { applyAgainstCvtColor(state, data().full, 0); }
+void BM_ApplyColourProcessingHue(benchmark::State& state) { applyAgainstCvtColor(state, data().full, 24); }
+void BM_ApplyColourProcessingFeathered(benchmark::State& state) { applyAgainstCvtColor(state, data().feathered, 0); }
 
-void BM_ApplyColourProcessingFeathered(benchmark::State& state)
-{
-    data().restore();
-    orv::bench::runAgainst(state, [] { applyWith(data().feathered, 0); }, cvtColorPass, 3LL * W * H);
-}
-
-void previewWith(const orv::MaskPlane& mask, int hue)
+void previewAgainstTable(benchmark::State& state, const orv::MaskPlane& mask, int hue)
 {
     const orv::PreviewMapping mapping = orv::previewMapping(ViewW, ViewH, 1.0L, 100, 200, W, H, mask);
-    orv::previewColourProcessing(PreviewBitmap, PreviewRed, PreviewGreen, PreviewBlue, mapping, mask,
-                                 benchSliders(hue));
+    sideBySide(
+        state, "table",
+        [&] {
+            orv::previewColourProcessing(PreviewBitmap, PreviewRed, PreviewGreen, PreviewBlue, mapping, mask,
+                                         benchSliders(hue));
+        },
+        plainBytePass, 3LL * ViewW * ViewH);
 }
 
-void BM_PreviewColourProcessing(benchmark::State& state)
-{
-    orv::bench::runAgainst(state, [] { previewWith(data().full, 0); }, plainBytePass, 3LL * ViewW * ViewH);
-}
-
-void BM_PreviewColourProcessingHue(benchmark::State& state)
-{
-    orv::bench::runAgainst(state, [] { previewWith(data().full, 24); }, plainBytePass, 3LL * ViewW * ViewH);
-}
-
-void BM_PreviewColourProcessingFeathered(benchmark::State& state)
-{
-    orv::bench::runAgainst(state, [] { previewWith(data().feathered, 0); }, plainBytePass, 3LL * ViewW * ViewH);
-}
+void BM_PreviewColourProcessing(benchmark::State& state) { previewAgainstTable(state, data().full, 0); }
+void BM_PreviewColourProcessingHue(benchmark::State& state) { previewAgainstTable(state, data().full, 24); }
+void BM_PreviewColourProcessingFeathered(benchmark::State& state) { previewAgainstTable(state, data().feathered, 0); }
 
 } // namespace
 
-BENCHMARK(BM_ApplyColourProcessing)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApplyColourProcessingHue)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApplyColourProcessingFeathered)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PreviewColourProcessing)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PreviewColourProcessingHue)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PreviewColourProcessingFeathered)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyColourProcessing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyColourProcessingHue)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyColourProcessingFeathered)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewColourProcessing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewColourProcessingHue)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewColourProcessingFeathered)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

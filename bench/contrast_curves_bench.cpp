@@ -17,9 +17,10 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
-#include "bench_peers.h"
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "document/preview_overlay.h"
@@ -84,12 +85,39 @@ void plainSamplePass(Data& d, bool parallel)
     }
 }
 
-void plainBytePass(Data& d, bool parallel)
+void plainBytePass(Data& d, bool parallel) { orv::bench::plainPreviewPass(d.plain8.data(), parallel); }
+
+template <class F>
+double seconds(F&& f)
 {
-    orv::bench::plainBytePass(PreviewBitmap, PreviewRed, PreviewGreen, PreviewBlue, d.plain8.data(), parallel);
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-using orv::bench::runAgainst;
+// Runs the operation under the benchmark's clock, then times it alternately with its peer (on the
+// same number of threads and on one thread), so that both see the same machine; the ratios are
+// the best times over each other.
+template <class Op, class Peer>
+void runAgainst(benchmark::State& state, Op&& op, Peer&& peer, long long items)
+{
+    op();  // first touch and thread start-up
+    for (auto _ : state) {
+        op();
+        benchmark::ClobberMemory();
+    }
+    double best = 1e9, peerThreaded = 1e9, peerSerial = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        best = std::min(best, seconds(op));
+        peerThreaded = std::min(peerThreaded, seconds([&] { peer(true); }));
+        peerSerial = std::min(peerSerial, seconds([&] { peer(false); }));
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["threads"] = omp_get_max_threads();
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["ratio"] = best / peerThreaded;
+    state.counters["ratio_serial"] = best / peerSerial;
+}
 
 // ---- Benchmarks -----------------------------------------------------------------------------------
 

@@ -1,11 +1,13 @@
-// Convolution of a fully selected 6000 × 4000 16-bit plane with 3 × 3 and 5 × 5 masks, beside
-// OpenCV's filter2D on the same samples (edge replication), both on all cores.
+// Convolution of a fully selected 6000 × 4000 16-bit plane with 3 × 3 and 5 × 5 masks and with the
+// star mask of the Savitzky-Golay window's "Smoothing [17x17]" (65 non-zero integer taps of 289,
+// progress by rows as its Apply runs it), beside OpenCV's filter2D on the same samples (edge
+// replication), both on all cores.
 //
 // Each Orvantica benchmark first checks that its result is bit-identical to the serial loop, then
 // runs rounds alternating with the filter2D variants and reports the ratio of its time to the
 // fastest variant's: "ratio" from the medians of the rounds, "ratio best" from the best round of
 // each (steadier when other work shares the machine). The target is ≤ 1.0 for 3 × 3 and ≤ 1.2
-// for 5 × 5. The variants in the ratio cut the image into row bands filtered on all cores by
+// for 5 × 5, ≤ 1.0 for "Smoothing [17x17]". The variants in the ratio cut the image into row bands filtered on all cores by
 // OpenMP, the threading both sides then share, with 16-bit or float output. filter2D threads
 // only parts of its own work; one call over the whole image with OpenCV's own threads is
 // measured on its own (BM_filter2D, variants 2 and 3), not alternated: its idle threads would
@@ -15,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@
 
 #include <omp.h>
 
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "filters/convolution.h"
@@ -40,6 +42,7 @@ constexpr int W = 6000, H = 4000;
 struct MaskCase {
     const char* name;
     std::vector<double> mask;
+    orv::ConvolutionProgress order = orv::ConvolutionProgress::Columns;
 };
 
 const MaskCase& maskCase(int i)
@@ -49,28 +52,18 @@ const MaskCase& maskCase(int i)
         {"isotropic3x3", {-1, 0, 1, -std::sqrt(2.0), 0, std::sqrt(2.0), -1, 0, 1}},
         {"mean5x5", std::vector<double>(25, 1.0)},
         {"smartSharpening5x5", {1, 1, 1, 1, 1, 1, -3, -3, -3, 1, 1, -3, 0, -3, 1, 1, -3, -3, -3, 1, 1, 1, 1, 1, 1}},
+        {"Smoothing [17x17]", orv::starMask(orv::savitzkyGolayCoefficients(2)), orv::ConvolutionProgress::Rows},
     };
     return cases[static_cast<std::size_t>(i)];
 }
 
-struct Data {
-    orv::ImagePlane original{W + 1, H + 1};
-    orv::ImagePlane plane{W + 1, H + 1};
-    orv::MaskPlane selection{W + 1, H + 1};
-    Data()
-    {
+orv::bench::BenchImage& data()
+{
+    static orv::bench::BenchImage d = [] {
         std::mt19937 gen(1);
         std::uniform_int_distribution<int> sample(0, 65535);
-        for (int x = 1; x <= W; ++x)
-            for (int y = 1; y <= H; ++y) original[x][y] = static_cast<std::uint16_t>(sample(gen));
-        selection.fill(255);
-        plane = original.clone();
-    }
-};
-
-Data& data()
-{
-    static Data d;
+        return orv::bench::BenchImage(W, H, [&](int, int) { return static_cast<std::uint16_t>(sample(gen)); });
+    }();
     return d;
 }
 
@@ -78,8 +71,7 @@ void runOrvantica(orv::ImagePlane& plane, const MaskCase& mc)
 {
     orv::NullProgress progress;
     orv::ImagePlane* planes[] = {&plane};
-    orv::convolveImage(planes, data().selection, W, H, mc.mask, 0.0, 1.0, orv::ConvolutionProgress::Columns,
-                       progress);
+    orv::convolveImage(planes, data().selection, W, H, mc.mask, 0.0, 1.0, mc.order, progress);
 }
 
 bool identicalToSerialLoop(const MaskCase& mc)
@@ -92,26 +84,10 @@ bool identicalToSerialLoop(const MaskCase& mc)
     runOrvantica(fast, mc);
     orv::NullProgress progress;
     orv::ImagePlane* planes[] = {&slow};
-    orv::convolveImageReference(planes, data().selection, W, H, mc.mask, 0.0, 1.0,
-                                orv::ConvolutionProgress::Columns, progress);
+    orv::convolveImageReference(planes, data().selection, W, H, mc.mask, 0.0, 1.0, mc.order, progress);
     known = std::equal(fast.data(), fast.data() + fast.size(), slow.data()) ? 1 : 0;
     return known == 1;
 }
-
-double secondsOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 #ifdef ORV_HAVE_OPENCV
 
@@ -125,10 +101,8 @@ struct Peer {
 
 Peer makePeer(const MaskCase& mc)
 {
-    Data& d = data();
     Peer p;
-    const cv::Mat whole(W + 1, H + 1, CV_16U, d.original.data());
-    p.src = whole(cv::Rect(1, 1, H, W));
+    p.src = orv::bench::matrixOver(data().original, W, H);
     const int size = 2 * orv::maskRadius(mc.mask.size()) + 1;
     const double n = orv::normalisationFactor(mc.mask);
     p.kernel = cv::Mat(size, size, CV_32F);
@@ -143,29 +117,14 @@ void filter2DWhole(Peer& p, int depth)
     cv::filter2D(p.src, p.dst(depth), depth, p.kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
 }
 
-// Row bands of the source filtered in parallel; each band sees its neighbours beyond its edges.
 void filter2DBands(Peer& p, int depth)
 {
     cv::Mat& dst = p.dst(depth);
     dst.create(p.src.size(), depth);
-    const int bands = omp_get_max_threads() * 4;
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int b = 0; b < bands; ++b) {
-        const int r0 = p.src.rows * b / bands, r1 = p.src.rows * (b + 1) / bands;
-        cv::Mat out = dst.rowRange(r0, r1);
-        cv::filter2D(p.src.rowRange(r0, r1), out, depth, p.kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-    }
+    orv::bench::inRowBands(p.src, dst, [&](const cv::Mat& in, cv::Mat& out) {
+        cv::filter2D(in, out, depth, p.kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    });
 }
-
-// OpenCV's own threads serve only the whole-image calls; the band runs call it single-threaded.
-class OpenCvThreads {
-public:
-    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
-    ~OpenCvThreads() { cv::setNumThreads(saved_); }
-
-private:
-    int saved_;
-};
 
 struct PeerVariant {
     const char* name;
@@ -187,7 +146,7 @@ void BM_filter2D(benchmark::State& state)
     const int which = static_cast<int>(state.range(1));
     const PeerVariant& v = which < 2 ? peerVariants[which] : wholeVariants[which - 2];
     Peer p = makePeer(mc);
-    OpenCvThreads threads(which < 2 ? 1 : cv::getNumberOfCPUs());
+    orv::bench::OpenCvThreads threads(which < 2 ? 1 : cv::getNumberOfCPUs());
     v.run(p, v.depth);
     for (auto _ : state) {
         v.run(p, v.depth);
@@ -206,7 +165,7 @@ void BM_Orvantica(benchmark::State& state)
         state.SkipWithError("result differs from the serial loop");
         return;
     }
-    Data& d = data();
+    orv::bench::BenchImage& d = data();
     for (auto _ : state) {
         runOrvantica(d.plane, mc);
         benchmark::ClobberMemory();
@@ -215,32 +174,18 @@ void BM_Orvantica(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
 
 #ifdef ORV_HAVE_OPENCV
-    // Side by side: rounds alternating our filter and every peer variant; medians per variant.
+    // Side by side: rounds alternating our filter and every peer variant.
     Peer p = makePeer(mc);
-    OpenCvThreads threads(1);
-    std::vector<double> ours;
-    std::vector<std::vector<double>> peers(std::size(peerVariants));
-    for (int round = 0; round < 15; ++round) {
-        ours.push_back(secondsOf([&] { runOrvantica(d.plane, mc); }));
-        for (std::size_t i = 0; i < std::size(peerVariants); ++i)
-            peers[i].push_back(secondsOf([&] { peerVariants[i].run(p, peerVariants[i].depth); }));
-    }
-    double fastestPeer = 1e300, bestPeer = 1e300;
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        const double m = median(peers[i]);
-        state.counters[std::string("peer ") + peerVariants[i].name + " ms"] = m * 1e3;
-        fastestPeer = std::min(fastestPeer, m);
-        bestPeer = std::min(bestPeer, best(peers[i]));
-    }
-    state.counters["ours ms"] = median(ours) * 1e3;
-    state.counters["ratio"] = median(ours) / fastestPeer;
-    state.counters["ratio best"] = best(ours) / bestPeer;
+    orv::bench::OpenCvThreads threads(1);
+    std::vector<orv::bench::PeerRun> runs;
+    for (const PeerVariant& v : peerVariants) runs.push_back({v.name, [&p, &v] { v.run(p, v.depth); }});
+    orv::bench::compareSideBySide(state, [&] { runOrvantica(d.plane, mc); }, runs);
 #endif
 }
 
 } // namespace
 
-BENCHMARK(BM_Orvantica)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Orvantica)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef ORV_HAVE_OPENCV
-BENCHMARK(BM_filter2D)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_filter2D)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -6,32 +6,24 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
-#include <chrono>
 #include <memory>
 
-#include "core/plane.h"
+#include "file_peers.h"
 #include "formats/fits_codec.h"
 
 namespace {
 
-constexpr int W = 6000, H = 4000;
-using Clock = std::chrono::steady_clock;
+using namespace orv::bench;
+constexpr int W = kWidth, H = kHeight;
 
 struct Data {
-    orv::ImagePlane planes[3];
+    orv::ImagePlane planes[3] = {patternPlane(0), patternPlane(1), patternPlane(2)};
     QString fitsPath = QDir::temp().filePath(QStringLiteral("orvantica-fits-bench.fits"));
     QString rawPath = QDir::temp().filePath(QStringLiteral("orvantica-fits-bench.raw"));
     qint64 fileSize = 0;
     Data()
     {
-        for (int p = 0; p < 3; ++p) {
-            planes[p].allocate(W + 1, H + 1);
-            for (int x = 1; x <= W; ++x)
-                for (int y = 1; y <= H; ++y)
-                    planes[p][x][y] = static_cast<std::uint16_t>((x * 7919 + y * 104729 + p * 31337) & 0xFFFF);
-        }
         writeFits();
         fileSize = QFile(fitsPath).size();
     }
@@ -54,70 +46,36 @@ Data& data()
     return d;
 }
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// The peer: the whole file into a fresh buffer with one read.
-std::unique_ptr<char[]> rawRead(const QString& path, qint64 size)
-{
-    std::unique_ptr<char[]> buffer(new char[size]);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (f.read(buffer.get(), size) != size) return nullptr;
-    return buffer;
-}
-
-// The peer: the same number of bytes from one buffer, replacing the file the same safe way.
-bool rawWrite(const QString& path, const char* bytes, qint64 size)
-{
-    QSaveFile f(path);
-    f.open(QIODevice::WriteOnly);
-    if (f.write(bytes, size) != size) return false;
-    return f.commit();
-}
-
 void BM_FitsRead(benchmark::State& state)
 {
     Data& d = data();
-    double ours = 0, peer = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto raw = rawRead(d.fitsPath, d.fileSize);
-        benchmark::DoNotOptimize(raw.get());
-        raw.reset();
-        const auto t1 = Clock::now();
-        orv::NullProgress progress;
-        DecodeResult r = orv::fits::decodeFile(d.fitsPath, orv::fits::SampleRange::Signed, orv::fits::Planes::All, progress);
-        benchmark::DoNotOptimize(r.image.planes[2].data());
-        const auto t2 = Clock::now();
-        if (!r.ok) state.SkipWithError("decode failed");
-        peer += seconds(t0, t1);
-        ours += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    state.counters["raw_ms"] = 1000 * peer / state.iterations();
-    state.counters["ratio"] = ours / peer;
-    state.SetBytesProcessed(state.iterations() * d.fileSize);
+    SideBySide times;
+    for (auto _ : state)
+        times.run(
+            state,
+            [&] {
+                auto raw = rawRead(d.fitsPath, d.fileSize);
+                benchmark::DoNotOptimize(raw.get());
+                return raw != nullptr;
+            },
+            [&] {
+                orv::NullProgress progress;
+                DecodeResult r = orv::fits::decodeFile(d.fitsPath, orv::fits::SampleRange::Signed,
+                                                       orv::fits::Planes::All, progress);
+                benchmark::DoNotOptimize(r.image.planes[2].data());
+                return r.ok;
+            });
+    times.report(state, "raw_ms", d.fileSize);
 }
 
 void BM_FitsWrite(benchmark::State& state)
 {
     Data& d = data();
     std::unique_ptr<char[]> bytes = rawRead(d.fitsPath, d.fileSize);
-    double ours = 0, peer = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const bool rawOk = rawWrite(d.rawPath, bytes.get(), d.fileSize);
-        const auto t1 = Clock::now();
-        const bool ok = d.writeFits();
-        const auto t2 = Clock::now();
-        if (!rawOk || !ok) state.SkipWithError("write failed");
-        peer += seconds(t0, t1);
-        ours += seconds(t1, t2);
-        state.SetIterationTime(seconds(t1, t2));
-    }
-    state.counters["raw_ms"] = 1000 * peer / state.iterations();
-    state.counters["ratio"] = ours / peer;
-    state.SetBytesProcessed(state.iterations() * d.fileSize);
+    SideBySide times;
+    for (auto _ : state)
+        times.run(state, [&] { return rawWrite(d.rawPath, bytes.get(), d.fileSize); }, [&] { return d.writeFits(); });
+    times.report(state, "raw_ms", d.fileSize);
 }
 
 } // namespace

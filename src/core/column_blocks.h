@@ -1,15 +1,13 @@
-// Column loops over image planes, split across cores, with progress between blocks of columns.
-//
-// Planes are stored by columns, so an operation whose every column is read and written by one
-// iteration only may run its columns on any number of threads and still give the same result.
-// The progress cannot be published from inside a parallel loop: the columns are therefore run in
-// a few blocks, and the caller is told after each block how many columns are done.
+// Work over the columns of a plane, split into a few blocks whose columns run in parallel, with
+// progress reported between blocks in the terms of the loop an operation is defined with.
 #pragma once
 
 #include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
+
+#include "core/progress.h"
 
 namespace orv {
 
@@ -22,31 +20,63 @@ inline constexpr int kMaxBlocks = 4;
 inline constexpr std::int64_t kBlockMinSamples = 1 << 23;
 } // namespace column_blocks_detail
 
-// True when w columns of samplesPerColumn samples are worth splitting across threads.
-inline bool columnsInParallel(int w, std::int64_t samplesPerColumn)
+// Whether `columns` columns of `samplesPerColumn` samples are worth several threads.
+inline bool runParallel(int columns, std::int64_t samplesPerColumn)
 {
     return omp_get_max_threads() > 1 &&
-           static_cast<std::int64_t>(w) * samplesPerColumn >= column_blocks_detail::kParallelMinSamples;
+           static_cast<std::int64_t>(columns) * samplesPerColumn >= column_blocks_detail::kParallelMinSamples;
 }
 
-// Runs body(x) for x = 1..w in blocks of whole columns and after(done) between blocks with the
-// number of columns finished. Within a block the columns run in parallel: every column must be
-// read and written by one iteration only, so that the result does not depend on the number of
-// threads.
+// Runs body(x) for x = 1..columns in blocks of whole columns and after(done) between blocks with
+// the number of columns finished. Within a block the columns run in parallel: a body must read
+// and write only what its own column owns, so the result does not depend on the number of threads.
 template <class Body, class After>
-void forColumnBlocks(int w, std::int64_t samplesPerColumn, Body&& body, After&& after)
+void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, After&& after)
 {
     using namespace column_blocks_detail;
-    const bool parallel = columnsInParallel(w, samplesPerColumn);
-    const std::int64_t samples = static_cast<std::int64_t>(w) * samplesPerColumn;
-    const int blocks = static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(w, kMaxBlocks)));
+    if (columns < 1) return;
+    const bool parallel = runParallel(columns, samplesPerColumn);
+    const std::int64_t samples = static_cast<std::int64_t>(columns) * samplesPerColumn;
+    const int blocks =
+        static_cast<int>(std::clamp<std::int64_t>(samples / kBlockMinSamples, 1, std::min(columns, kMaxBlocks)));
     for (int b = 0; b < blocks; ++b) {
-        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * b / blocks);
-        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(w) * (b + 1) / blocks);
+        const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * b / blocks);
+        const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * (b + 1) / blocks);
 #pragma omp parallel for schedule(static) if (parallel)
         for (int x = x0; x < x1; ++x) body(x);
         after(x1 - 1);
     }
 }
+
+// The progress of an outer loop over lines first..last, while the work itself runs by columns:
+// when `done` of the columns are finished, every line up to the same share is reported as
+// round(100·line / denominator), so the gauge passes through exactly the values of the defined
+// loop. A denominator of 0 counts as done (100).
+class LineShareProgress {
+public:
+    LineShareProgress(Progress& progress, std::int64_t firstLine, std::int64_t lastLine, std::int64_t denominator,
+                      int columns)
+        : progress_(progress), first_(firstLine), lines_(std::max<std::int64_t>(0, lastLine - firstLine + 1)),
+          denominator_(denominator), columns_(columns)
+    {
+    }
+    void columnsDone(int done)
+    {
+        if (lines_ <= 0 || columns_ <= 0) return;
+        const std::int64_t upTo = lines_ * done / columns_;
+        for (; reported_ < upTo; ++reported_)
+            progress_.setFraction(static_cast<long double>(first_ + reported_), static_cast<long double>(denominator_));
+    }
+    // Reports the lines not reported yet.
+    void finish() { columnsDone(columns_); }
+
+private:
+    Progress& progress_;
+    std::int64_t first_;
+    std::int64_t lines_;
+    std::int64_t denominator_;
+    int columns_;
+    std::int64_t reported_ = 0;
+};
 
 } // namespace orv

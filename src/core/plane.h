@@ -121,6 +121,8 @@ public:
 
     // True when [x][y] lies inside the storage.
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < columns_ && y < rows_; }
+    // True when the plane holds an image of w × h samples (x = 1..w, y = 1..h), w and h ≥ 1.
+    bool covers(int w, int h) const { return w >= 1 && h >= 1 && columns_ > w && rows_ > h; }
 
     T* operator[](int x) { return buffer_.get() + static_cast<std::ptrdiff_t>(x) * rows_; }
     const T* operator[](int x) const { return buffer_.get() + static_cast<std::ptrdiff_t>(x) * rows_; }

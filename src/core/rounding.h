@@ -13,8 +13,18 @@ static_assert(LDBL_MANT_DIG == 64,
 
 namespace orv {
 
-// Nearest integer of x, halves to even, as an integer.
-inline std::int64_t roundHalfEven(long double x) { return std::llrintl(x); }
+// Nearest integer of x, halves to even, as an integer. On x86-64 this is the x87 store-integer
+// instruction that the C library's llrintl runs, written here so that hot loops make no call.
+inline std::int64_t roundHalfEven(long double x)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    std::int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(x) : "st");
+    return r;
+#else
+    return std::llrintl(x);
+#endif
+}
 
 // Nearest integral value of x, halves to even, kept as a long double (NaN and infinities pass).
 inline long double roundHalfEvenValue(long double x) { return std::nearbyintl(x); }

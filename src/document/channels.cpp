@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -25,7 +24,6 @@
 #include "filters/generate_psf_window.h"
 #include "filters/sharpening_window.h"
 #include "filters/fft_window.h"
-#include "frame/string_table_window.h"
 #include "pixelops/add_noise_window.h"
 #include "pixelops/black_and_white_window.h"
 #include "pixelops/brightness_window.h"
@@ -40,12 +38,6 @@
 #include "pixelops/tools_shortcuts_window.h"
 
 namespace {
-
-// Entries of the string table that end the filter list in colour and single-plane mode.
-constexpr int lastColourFilterEntry = 37;
-constexpr int lastSinglePlaneFilterEntry = 44;
-constexpr int selectFilterEntry = 16;
-constexpr int firstFilterEntry = 17;
 
 // Enables or disables a menu item or a control; a window not created yet is skipped.
 void enable(QObject* target, bool on)
@@ -221,22 +213,7 @@ void TForm11::setModeControls(bool colourMode)
                                Form57->ToolButton12, Form57->ToolButton13})
             if (b) b->setEnabled(!colourMode);
     }
-    refillFilterList(colourMode ? lastColourFilterEntry : lastSinglePlaneFilterEntry);
-}
-
-void TForm11::refillFilterList(int lastEntry)
-{
-    if (!Form42 || !Form42->ComboBox1) return;
-    QComboBox* list = Form42->ComboBox1;
-    // Changing the items from code runs no change handler.
-    const QSignalBlocker blocker(list);
-    const int remembered = list->currentIndex();
-    list->clear();
-    list->setPlaceholderText(TranslationStrings(selectFilterEntry));
-    for (int entry = firstFilterEntry; entry <= lastEntry; ++entry) list->addItem(TranslationStrings(entry));
-    // The filter is chosen by position: keep it while it is still in the list.
-    list->setCurrentIndex(remembered < list->count() ? remembered : -1);
-    if (list->isEditable() && list->currentIndex() < 0) list->setEditText(TranslationStrings(selectFilterEntry));
+    if (Form42) Form42->refillFilterList(colourMode);
 }
 
 void TForm11::Lock1() { setModeControls(true); }

@@ -81,8 +81,6 @@ struct EditorDocument {
     TImagePlane RedPlane;
     TImagePlane GreenPlane;
     TImagePlane BluePlane;
-    // Temporary copy for flips and rotations.
-    TImagePlane ScratchPlane;
     // Pseudo-colour table: entry v gives the screen colour of display value v.
     std::array<std::uint8_t, 256> PseudoColorRed{};
     std::array<std::uint8_t, 256> PseudoColorBlue{};

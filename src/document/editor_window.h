@@ -26,6 +26,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -312,6 +313,38 @@ public:
     // Folder shown by the file-browser pane (KwFilelistView281) and its folder tree.
     QString FileListFolder;
 
+    // ---- Picture writers --------------------------------------------------------------------
+    // The image as shown (display stretch; colour planes in "rgb" mode, else LayerPlane in grey)
+    // written as an 8-bit picture. Each returns true when the file was written; a document
+    // without a complete picture, or a failed write, shows its message and leaves any old file.
+    // A 32-bit bitmap (blue, green, red, unused 0).
+    bool saveBitmap1(const QString& name);
+    // A GIF file: every colour when there are at most 256, else median cut with dithering.
+    bool saveGIF(const QString& name);
+    // A JPEG file of quality 1..100 (other values are clamped).
+    bool saveJPEG(const QString& name, int quality);
+    // The image-file library's saver for the name's extension (PNG, MNG, ICO, CUR, WMF, TIF,
+    // PCX, BMP), else a plug-in library's; "Unsupported file format: " + extension otherwise.
+    bool saveImageFile(const QString& name);
+
+    // ---- TGA, PPM and EPS files ----------------------------------------------------------------
+    // Each returns true when the image was loaded or the file written; a refused file leaves the
+    // image, its mode and the caption as they were, a failed write keeps the old file.
+    // An uncompressed 24-bit Targa file as the colour planes (× 257).
+    bool readTGA(const QString& name);
+    // LayerPlane as a grey Targa file, through the display stretch.
+    bool saveTGA(const QString& name);
+    // The three colour planes as a Targa file, through the display stretch.
+    bool saveTGA24bit(const QString& name);
+    // A P3 or P6 portable pixmap as grey in the three colour planes.
+    bool LoadPPM(const QString& name);
+    // LayerPlane as a plain (P3) grey portable pixmap, through the display stretch.
+    bool savePPM(const QString& name);
+    // The three colour planes as EPS, each sample as round(v / 257).
+    bool saveEPS(const QString& name);
+    // A picture (a chart) as EPS.
+    bool saveBitmapToEPS(const QImage& bitmap, const QString& name);
+
     // ---- Tone -------------------------------------------------------------------------------
     // Operations on the colour planes over the red plane's size (ChannelSize entry 1). They do
     // nothing when the three planes and the selection mask do not all have the image's size.
@@ -379,15 +412,72 @@ public:
     void InvertSelection1Click();
 
     // ---- Geometry (rotation and flips) ------------------------------------------------------
+    // Colour plane `index` (1 red, 2 green, 3 blue) over its own ChannelSize entry: `flip` mirrors
+    // it (mode 0 left-right, 1 top-bottom), `rotate` turns it by a quarter (mode 0
+    // counter-clockwise, 1 clockwise, as seen on screen) into a plane of its own and swaps the
+    // entry's width and height. Progress on Gauge1; no redraw. Other indexes or modes, and planes
+    // that do not hold their entry's size, change nothing.
+    void flip(std::uint8_t index, std::uint8_t mode);
+    void rotate(std::uint8_t index, std::uint8_t mode);
+    // "Flip" > "Horizontal", "Vertical" and "Rotate" > "-90 deg." (counter-clockwise), "90 deg."
+    // (clockwise): LayerPlane in single-channel mode, the three colour planes in colour mode.
+    // A turn gives the image its new size; each ends with drawimage (which takes the undo snapshot).
+    void Horizontal1Click();
+    void Vertical1Click();
+    void CCW90deg1Click();
+    void CWClockwise1Click();
+    // The three colour planes are loaded, have one size of at least 1 × 1 (ChannelSize entries
+    // 1..3) and hold it.
+    bool colourPlanesComplete() const;
 
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
 
     // ---- Calibration ------------------------------------------------------------------------
+    // "Remove dark frame..." and "Divide by flat frame..." (Image menu, colour mode): ask for an
+    // 8-bit bitmap or JPEG frame of the image's size and subtract it from, or divide the three
+    // colour planes by it (no selection); then redraw. Refused with a message when the three
+    // planes are not loaded at one size, the file cannot be read or the frame's size differs.
+    void Removedarkframe1Click();
+    void Dividebyflat1Click();
+    // Zeroes every sample of LayerPlane at or below the plane's rounded mean; no redraw.
+    void Remove_Offset();
+    // Zeroes every sample of LayerPlane exceeding all eight neighbours by more than t (in place,
+    // border kept); no redraw.
+    void Removehotpixels(std::int16_t t);
+    // Zeroes every sample below 64 of LayerPlane exceeding all eight neighbours by more than 10;
+    // no redraw.
+    void Remove_Dust();
+    // Moves each s × s tile of LayerPlane towards the mean of the samples below the ceiling;
+    // samples at or above it stay; redraws. Also the Tools window's "Remove gradient".
+    void RemoveGradient2(std::int32_t s, double ceiling);
+    // "Background pre-processing" items: each runs its routine above (hot pixels with 20000, the
+    // gradient with tile size 2 and ceiling 32767) and redraws.
+    void Removeoffset1Click();
+    void Removehotpixels1Click();
+    void Removedust1Click();
+    void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
-    // ---- colour processing ----
+    // -- Colour processing --
     // The "Color processing" toggle went down: the window in colour mode, a warning otherwise.
     void ToolButton14Click();
+    // -- Colour spaces, balance and effects --
+    // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
+    // that size; with `withMask` the selection mask covers it too.
+    bool colourPlanesComplete(bool withMask) const;
+    // colourPlanesComplete(true), or false after the error message "R,G,B channels are not
+    // loaded or channels have different dimensions".
+    bool requireColourPlanes();
+    // "Grayscale (luminance)" (an item never shown): all three planes := their luminance, blended.
+    void Grayscale2Click();
+    // "Layer => RGB": the edited plane becomes three identical colour planes, in colour mode.
+    void LayerRGB2Click();
+    // "Color weight center" (in a submenu never shown): white dots at the brightness-weighted
+    // centres of blocks of the edited plane, along rows and along columns.
+    void Mean1Click();
+    // "Old photography...": shows the "Old photography" window (also the script's
+    // "oldphotography").
+    void Oldphotography1Click();
 
     // ---- Frequency domain -------------------------------------------------------------------
 
@@ -469,7 +559,6 @@ private:
     // Document and channel modes.
     void buildChannelControls();
     void setModeControls(bool colourMode);
-    void refillFilterList(int lastEntry);
     void showChannel(int channel);
     bool planesComplete() const;
 

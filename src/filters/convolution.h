@@ -13,8 +13,8 @@
 // round(m/255 × v + (255 − m)/255 × old), halves to even, in extended precision.
 //
 // Every output depends on unfiltered samples only. The whole-image routines replicate the edge
-// samples beyond the plane; the border-band routines filter only pixels whose neighbourhood lies
-// inside the plane.
+// samples beyond the plane (or translate the plane there, ConvolutionBorder); the border-band
+// routines filter only pixels whose neighbourhood lies inside the plane.
 //
 // The routines check their arguments and do nothing (returning false) when a mask has the wrong
 // length, a size is not positive or a plane or the selection does not hold width × height
@@ -34,15 +34,41 @@ namespace orv {
 // The largest mask radius the engine takes (a 41 × 41 mask).
 inline constexpr int kMaxConvolutionRadius = 20;
 
-// How a whole-image convolution reports progress. Both set the gauge to 0 before each plane and
-// return it to 0 after each plane; the values between are those of the serial loop, published
-// between blocks of work.
+// How a whole-image convolution reports progress. Columns and Rows set the gauge to 0 before
+// each plane and return it to 0 after each plane; the values between are those of the serial
+// loop, published between blocks of work.
 enum class ConvolutionProgress {
     // After column x: round(100 × (x + r) / (W − 1)); over three planes
     // round(100 × (x + r) / (3 × (W − 1))) plus 0, 33 and 66. One column counts as done.
     Columns,
     // After row y: round(100 × (y + r) / (H − 1)) for each plane. One row counts as done.
     Rows,
+    // After row y: round(100 × (y + r) / (3 × (H − 1)) + 33 × (third − 1)), for one of three
+    // calls that share the gauge; the gauge is neither set to 0 before the plane nor after it.
+    // One row counts as a third done.
+    Thirds,
+};
+
+// Where the samples beyond the plane's edges come from.
+enum class ConvolutionBorder {
+    // The nearest edge sample.
+    Replicate,
+    // The plane shifted by the radius r: the r columns left of the image repeat columns 1..r,
+    // those right of it columns W − r + 1..W, and the same for rows (corners combine both).
+    // An index still outside the plane (a plane narrower or lower than r) takes the nearest
+    // edge sample.
+    Translate,
+};
+
+// Everything about a whole-image convolution beyond its mask, offset and gain.
+struct ConvolutionStyle {
+    ConvolutionProgress progress = ConvolutionProgress::Columns;
+    ConvolutionBorder border = ConvolutionBorder::Replicate;
+    // The blend takes the point halfway between v and the old sample in place of v:
+    // round(m/255 × (v/2 + old/2) + (255 − m)/255 × old), in extended precision.
+    bool halfway = false;
+    // For ConvolutionProgress::Thirds: which third of the gauge this call fills (1..3).
+    int third = 1;
 };
 
 // The radius r of a mask of (2r + 1)² coefficients, or −1 when the length is not such a square
@@ -58,7 +84,15 @@ double normalisationFactor(std::span<const double> mask);
 // exceeds kMaxConvolutionRadius.
 std::vector<double> starMask(std::span<const double> coefficients);
 
+// The smoothing coefficients of a quadratic fit over 5, 11 or 17 points (items 0, 1 and 2 of the
+// Savitzky-Golay list), without their divisors 35, 429 and 323, for the star mask; empty for any
+// other item.
+std::vector<double> savitzkyGolayCoefficients(int item);
+
 // Filters each plane in turn over x = 1..width, y = 1..height, in place.
+bool convolveImage(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
+                   int height, std::span<const double> mask, double offset, double gain,
+                   const ConvolutionStyle& style, Progress& progress);
 bool convolveImage(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                    int height, std::span<const double> mask, double offset, double gain,
                    ConvolutionProgress order, Progress& progress);
@@ -71,9 +105,12 @@ bool convolveBorderBand(ImagePlane& plane, const MaskPlane& selection, int width
                         std::int32_t bandWidth, std::span<const double> mask, double offset,
                         double gain, Progress& progress);
 
-// The same operations as plain serial loops over a working copy with a replicated border, every
+// The same operations as plain serial loops over a working copy with its border filled, every
 // coefficient (zeros included) summed pixel by pixel: the reference the fast paths are checked
 // against. Same arguments, checks and results.
+bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane& selection,
+                            int width, int height, std::span<const double> mask, double offset,
+                            double gain, const ConvolutionStyle& style, Progress& progress);
 bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane& selection,
                             int width, int height, std::span<const double> mask, double offset,
                             double gain, ConvolutionProgress order, Progress& progress);

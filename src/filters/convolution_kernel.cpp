@@ -59,6 +59,9 @@ PreparedMask prepareMask(std::span<const double> mask, int radius, double offset
         pm.exactInteger = true;
         pm.intScale = std::ldexp(1.0, -e);
         for (double c : pm.weight) pm.intWeight.push_back(static_cast<std::int32_t>(std::ldexp(c, e)));
+        if (!pm.intWeight.empty() && std::all_of(pm.intWeight.begin(), pm.intWeight.end(),
+                                                 [&](std::int32_t w) { return w == pm.intWeight[0]; }))
+            pm.commonWeight = pm.intWeight[0];
         break;
     }
     return pm;
@@ -89,10 +92,11 @@ bool allSelected(const std::uint8_t* sel, int count)
     return true;
 }
 
-// Lanes whose weight is not 255: the blend of the clamped values v with the old samples.
-void blendLanes(const double* v, int count, const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+// Lanes that are not simply stored rounded: the blend of the clamped values v with the old samples.
+void blendLanes(const PreparedMask& pm, const double* v, int count, const std::uint16_t* old, const std::uint8_t* sel,
+                std::uint16_t* out)
 {
-    for (int l = 0; l < count; ++l) out[l] = static_cast<std::uint16_t>(blendFrac(sel[l], v[l], old[l]));
+    for (int l = 0; l < count; ++l) out[l] = blendValue(pm, v[l], sel[l], old[l]);
 }
 
 template <class T>
@@ -134,7 +138,7 @@ template <class V, class T>
     v = v + pm.offset;
     v = v >= zero ? v : zero;  // NaN compares false and becomes 0
     v = v > 65535.0 ? zero + 65535.0 : v;
-    if (allSelected(sel, 8)) {
+    if (!pm.halfway && allSelected(sel, 8)) {
         // round(v) halves to even: adding and removing 2^52 leaves the nearest integer.
         const v8d rounded = (v + 0x1p52) - 0x1p52;
         const v8u r = __builtin_convertvector(__builtin_convertvector(rounded, v8i), v8u);
@@ -143,7 +147,7 @@ template <class V, class T>
     }
     double lanes[8];
     std::memcpy(lanes, &v, sizeof lanes);
-    blendLanes(lanes, 8, old, sel, out);
+    blendLanes(pm, lanes, 8, old, sel, out);
 }
 
 void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const std::uint16_t* old,
@@ -157,9 +161,15 @@ void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int co
             continue;
         }
         v8i a[4] = {};
-        for (std::size_t t = 0; t < nt; ++t)
-            for (int k = 0; k < 4; ++k)
-                a[k] += pm.intWeight[t] * __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+        if (pm.commonWeight != 0) {
+            for (std::size_t t = 0; t < nt; ++t)
+                for (int k = 0; k < 4; ++k) a[k] += __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+            for (int k = 0; k < 4; ++k) a[k] *= pm.commonWeight;
+        } else {
+            for (std::size_t t = 0; t < nt; ++t)
+                for (int k = 0; k < 4; ++k)
+                    a[k] += pm.intWeight[t] * __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
+        }
         for (int k = 0; k < 4; ++k)
             finish8(pm, __builtin_convertvector(a[k], v8d) * pm.intScale, old + i + 8 * k, sel + i + 8 * k,
                     out + i + 8 * k);
@@ -190,9 +200,10 @@ void runGeneric(const PreparedMask& pm, const double* const* taps, int count, co
 #define ORV_AVX2 __attribute__((target("avx2")))
 
 struct Avx2Finish {
+    const PreparedMask& pm;
     __m256d n, gain, offset, zero, top;
-    ORV_AVX2 explicit Avx2Finish(const PreparedMask& pm)
-        : n(_mm256_set1_pd(pm.n)), gain(_mm256_set1_pd(pm.gain)), offset(_mm256_set1_pd(pm.offset)),
+    ORV_AVX2 explicit Avx2Finish(const PreparedMask& mask)
+        : pm(mask), n(_mm256_set1_pd(mask.n)), gain(_mm256_set1_pd(mask.gain)), offset(_mm256_set1_pd(mask.offset)),
           zero(_mm256_setzero_pd()), top(_mm256_set1_pd(65535.0))
     {
     }
@@ -207,7 +218,7 @@ struct Avx2Finish {
                         std::uint16_t* out) const
     {
         const __m256d v0 = value(s0), v1 = value(s1);
-        if (allSelected(sel, 8)) {
+        if (!pm.halfway && allSelected(sel, 8)) {
             // The conversion rounds halves to even (the default rounding mode).
             const __m128i r = _mm_packus_epi32(_mm256_cvtpd_epi32(v0), _mm256_cvtpd_epi32(v1));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
@@ -216,7 +227,7 @@ struct Avx2Finish {
         alignas(32) double lanes[8];
         _mm256_store_pd(lanes, v0);
         _mm256_store_pd(lanes + 4, v1);
-        blendLanes(lanes, 8, old, sel, out);
+        blendLanes(pm, lanes, 8, old, sel, out);
     }
 };
 
@@ -238,13 +249,28 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const std::uint16_t* const* taps, 
             continue;
         }
         __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
-        for (std::size_t t = 0; t < nt; ++t) {
-            const std::uint16_t* p = taps[t] + i;
-            const __m256i c = _mm256_set1_epi32(pm.intWeight[t]);
-            a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(c, load8Avx2(p)));
-            a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(c, load8Avx2(p + 8)));
-            a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(c, load8Avx2(p + 16)));
-            a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(c, load8Avx2(p + 24)));
+        if (pm.commonWeight != 0) {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                a0 = _mm256_add_epi32(a0, load8Avx2(p));
+                a1 = _mm256_add_epi32(a1, load8Avx2(p + 8));
+                a2 = _mm256_add_epi32(a2, load8Avx2(p + 16));
+                a3 = _mm256_add_epi32(a3, load8Avx2(p + 24));
+            }
+            const __m256i c = _mm256_set1_epi32(pm.commonWeight);
+            a0 = _mm256_mullo_epi32(a0, c);
+            a1 = _mm256_mullo_epi32(a1, c);
+            a2 = _mm256_mullo_epi32(a2, c);
+            a3 = _mm256_mullo_epi32(a3, c);
+        } else {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                const __m256i c = _mm256_set1_epi32(pm.intWeight[t]);
+                a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(c, load8Avx2(p)));
+                a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(c, load8Avx2(p + 8)));
+                a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(c, load8Avx2(p + 16)));
+                a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(c, load8Avx2(p + 24)));
+            }
         }
         const __m256i a[4] = {a0, a1, a2, a3};
         for (int k = 0; k < 4; ++k)
@@ -289,9 +315,10 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int cou
 #endif
 
 struct Avx512Finish {
+    const PreparedMask& pm;
     __m512d n, gain, offset, zero, top;
-    ORV_AVX512 explicit Avx512Finish(const PreparedMask& pm)
-        : n(_mm512_set1_pd(pm.n)), gain(_mm512_set1_pd(pm.gain)), offset(_mm512_set1_pd(pm.offset)),
+    ORV_AVX512 explicit Avx512Finish(const PreparedMask& mask)
+        : pm(mask), n(_mm512_set1_pd(mask.n)), gain(_mm512_set1_pd(mask.gain)), offset(_mm512_set1_pd(mask.offset)),
           zero(_mm512_setzero_pd()), top(_mm512_set1_pd(65535.0))
     {
     }
@@ -306,7 +333,7 @@ struct Avx512Finish {
                           std::uint16_t* out) const
     {
         const __m512d v0 = value(s0), v1 = value(s1);
-        if (allSelected(sel, 16)) {
+        if (!pm.halfway && allSelected(sel, 16)) {
             // The conversion rounds halves to even (the default rounding mode).
             const __m512i r = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(v0)), _mm512_cvtpd_epi32(v1), 1);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi32_epi16(r));
@@ -315,7 +342,7 @@ struct Avx512Finish {
         alignas(64) double lanes[16];
         _mm512_store_pd(lanes, v0);
         _mm512_store_pd(lanes + 8, v1);
-        blendLanes(lanes, 16, old, sel, out);
+        blendLanes(pm, lanes, 16, old, sel, out);
     }
 };
 
@@ -337,11 +364,22 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* ta
             continue;
         }
         __m512i a0 = _mm512_setzero_si512(), a1 = a0;
-        for (std::size_t t = 0; t < nt; ++t) {
-            const std::uint16_t* p = taps[t] + i;
-            const __m512i c = _mm512_set1_epi32(pm.intWeight[t]);
-            a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(c, load16Avx512(p)));
-            a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, load16Avx512(p + 16)));
+        if (pm.commonWeight != 0) {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                a0 = _mm512_add_epi32(a0, load16Avx512(p));
+                a1 = _mm512_add_epi32(a1, load16Avx512(p + 16));
+            }
+            const __m512i c = _mm512_set1_epi32(pm.commonWeight);
+            a0 = _mm512_mullo_epi32(a0, c);
+            a1 = _mm512_mullo_epi32(a1, c);
+        } else {
+            for (std::size_t t = 0; t < nt; ++t) {
+                const std::uint16_t* p = taps[t] + i;
+                const __m512i c = _mm512_set1_epi32(pm.intWeight[t]);
+                a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(c, load16Avx512(p)));
+                a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, load16Avx512(p + 16)));
+            }
         }
         fin.store(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a0)), scale),
                   _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a0, 1)), scale), old + i, sel + i, out + i);

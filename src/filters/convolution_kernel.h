@@ -8,7 +8,8 @@
 // own taps in the same order as the scalar loop with separate multiplies and adds (never fused),
 // so the results are identical. When every coefficient times a power of two is a small integer,
 // the sums are accumulated in 32-bit integers: every partial sum of the double loop is then
-// exact, and the integer sum scaled by the power of two equals it bit for bit. The loops exist
+// exact, and the integer sum scaled by the power of two equals it bit for bit; when every tap has
+// the same weight the samples are summed first and multiplied once. The loops exist
 // for AVX-512, AVX2 and any x86-64, chosen at run time; the vector conversion to an integer
 // rounds halves to even in the default rounding mode, as llrintl does.
 #pragma once
@@ -22,9 +23,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 
-namespace orv {
-enum class ConvolutionProgress;
-}
+#include "filters/convolution.h"
 
 namespace orv::convolution_detail {
 
@@ -45,15 +44,26 @@ struct PreparedMask {
     // weight × 2^e as integers, when every partial sum fits 32 bits (exactInteger).
     std::vector<std::int32_t> intWeight;
     bool exactInteger = false;
+    // The integer weight every tap shares (the sum is taken first and multiplied once), or 0.
+    std::int32_t commonWeight = 0;
     double intScale = 1.0;  // 2^−e
     double n = 1.0;
     double gain = 1.0;
     double offset = 0.0;
+    // The blend takes the point halfway between the value and the old sample (ConvolutionStyle).
+    bool halfway = false;
     Isa isa = Isa::Generic;
 };
 
 PreparedMask prepareMask(std::span<const double> mask, int radius, double offset, double gain,
                          Isa maxIsa = Isa::Avx512);
+
+// The stored sample for the clamped value v.
+inline std::uint16_t blendValue(const PreparedMask& pm, double v, std::uint8_t m, std::uint16_t old)
+{
+    if (pm.halfway) return static_cast<std::uint16_t>(blendFrac(m, 0.5L * v + 0.5L * old, old));
+    return static_cast<std::uint16_t>(blendFrac(m, v, old));
+}
 
 // The filtered and blended sample of one pixel from its weighted sum s.
 inline std::uint16_t finishPixel(const PreparedMask& pm, double s, std::uint8_t m, std::uint16_t old)
@@ -65,7 +75,7 @@ inline std::uint16_t finishPixel(const PreparedMask& pm, double s, std::uint8_t 
         v = 0.0;
     else if (v > 65535.0)
         v = 65535.0;
-    return static_cast<std::uint16_t>(blendFrac(m, v, old));
+    return blendValue(pm, v, m, old);
 }
 
 // Computes `count` outputs down one column: output i sums taps[t][i] over the taps, blends with
@@ -94,6 +104,13 @@ struct Tuning {
 
 bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                         int height, std::span<const double> mask, double offset, double gain,
-                        ConvolutionProgress order, Progress& progress, const Tuning& tuning);
+                        const ConvolutionStyle& style, Progress& progress, const Tuning& tuning);
+inline bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
+                               int height, std::span<const double> mask, double offset, double gain,
+                               ConvolutionProgress order, Progress& progress, const Tuning& tuning)
+{
+    return convolveImageTuned(planes, selection, width, height, mask, offset, gain, ConvolutionStyle{order},
+                              progress, tuning);
+}
 
 } // namespace orv::convolution_detail

@@ -24,6 +24,8 @@ struct DecodedImage {
     int bitsPerSample = 0;
     // Rows for the editor's Info list (for example FITS header cards).
     QStringList infoRows;
+    // Shown as information once the image is loaded (empty: nothing to say).
+    QString notice;
 };
 
 // The outcome of decoding: an image, or the message to show.

@@ -69,14 +69,13 @@ bool coloursComplete(const EditorDocument& d)
     return d.RedLoaded && d.GreenLoaded && d.BlueLoaded && d.ChannelSize[2] == s && d.ChannelSize[3] == s;
 }
 
-// The folder and name a file dialog returns, remembered for its next showing.
+} // namespace
+
 void remember(FileDialogMemory& memory, const QString& chosen)
 {
     memory.FileName = chosen;
     memory.InitialDir = QFileInfo(chosen).absolutePath();
 }
-
-} // namespace
 
 const std::vector<EndingRow>& endingTable()
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/format_registry.h"
+#include "platform/ui.h"
 
 namespace orv::formats {
 
@@ -84,6 +85,9 @@ const std::vector<SaveFilter>& colourSaveFilters();
 QString qtNameFilter(const QString& description, const QStringList& patterns);
 // The endings of a filter's patterns ("*.tiff" gives "TIFF", "*.bw" gives ".BW").
 QStringList patternEndings(const QStringList& patterns);
+
+// Remembers the name a file dialog returned, and its folder, for the dialog's next showing.
+void remember(orv::FileDialogMemory& memory, const QString& chosen);
 
 // `name` with `extension` appended when its file-name component has no full stop; a full stop
 // in a folder name does not count.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "document/editor_window.h"
+#include "formats/editor_writing.h"
 #include "formats/format_registry.h"
 #include "formats/load_contract.h"
 #include "frame/settings_window.h"
@@ -34,40 +35,22 @@ bool covers(const TImagePlane& plane, std::int32_t width, std::int32_t height)
     return plane.columns() > width && plane.rows() > height;
 }
 
-QString editedPlaneMissingText()
-{
-    return QStringLiteral("The edited plane is not loaded or has different dimensions");
-}
-
 // Writes `count` planes through the editor's FITS output file, replacing the file only when
 // every byte was written.
-bool writePlanes(TForm11& editor, const QString& name, const TImagePlane* const* planes, int count,
-                 std::int32_t width, std::int32_t height)
+bool writePlanes(TForm11& editor, const QString& name, const SavedPlanes& source, int count)
 {
-    GaugeProgress gauge(editor.Gauge1);
-    gauge.reset();
-    QSaveFile file(name);
-    FileResult result = FileResult::success();
-    if (!file.open(QIODevice::WriteOnly)) {
-        result = FileResult::failure(file.errorString());
-    } else {
-        editor.FitsOutFile = &file;
+    return writeEditorFile(editor, name, [&](QSaveFile& out, Progress& progress) {
+        editor.FitsOutFile = &out;
         try {
-            result = fits::encode(file, planes, count, width, height, fitsRangeSetting(), gauge);
+            const FileResult result = fits::encode(out, source.planes.data(), count, source.width, source.height,
+                                                   fitsRangeSetting(), progress);
+            editor.FitsOutFile = nullptr;
+            return result;
         } catch (...) {
             editor.FitsOutFile = nullptr;
             throw;
         }
-        editor.FitsOutFile = nullptr;
-        if (!result) file.cancelWriting();
-        else if (!file.commit()) result = FileResult::failure(file.errorString());
-    }
-    gauge.reset();
-    if (!result) {
-        messageDlg(QStringLiteral("Cannot write %1: %2").arg(name, result.error), MsgIcon::Error, MsgOk);
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace
@@ -153,31 +136,14 @@ bool readFITSmix(const QString& name)
 
 bool TForm11::saveFITS(const QString& name)
 {
-    const std::int32_t w = ImageWidth;
-    const std::int32_t h = ImageHeight;
-    if (w < 1 || h < 1 || !covers(LayerPlane, w, h)) {
-        messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
-        return false;
-    }
-    const TImagePlane* planes[] = {&LayerPlane};
-    return writePlanes(*this, name, planes, 1, w, h);
+    const std::optional<SavedPlanes> source = editedPlaneToSave(*this);
+    return source && writePlanes(*this, name, *source, 1);
 }
 
 bool TForm11::saveFITS48bit(const QString& name)
 {
-    const TPlaneSize size = ChannelSize[1];
-    const bool complete = RedLoaded && GreenLoaded && BlueLoaded && ChannelSize[2] == size &&
-                          ChannelSize[3] == size && size.width >= 1 && size.height >= 1 &&
-                          covers(RedPlane, size.width, size.height) &&
-                          covers(GreenPlane, size.width, size.height) &&
-                          covers(BluePlane, size.width, size.height);
-    if (!complete) {
-        messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                   MsgIcon::Error, MsgOk);
-        return false;
-    }
-    const TImagePlane* planes[] = {&RedPlane, &GreenPlane, &BluePlane};
-    return writePlanes(*this, name, planes, 3, size.width, size.height);
+    const std::optional<SavedPlanes> source = colourPlanesToSave(*this);
+    return source && writePlanes(*this, name, *source, 3);
 }
 
 void writeFITScard(const QString& keyword, std::int64_t value)

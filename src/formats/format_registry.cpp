@@ -1,7 +1,10 @@
 #include "formats/format_registry.h"
 
+#include "formats/exchange_formats.h"
 #include "formats/fits_editor.h"
 #include "formats/picture_readers.h"
+#include "formats/picture_writers.h"
+#include "platform/image_plugin_host.h"
 #include "platform/ui.h"
 
 namespace orv::formats {
@@ -13,6 +16,10 @@ void registerKnownFormats(FormatRegistry& registry)
 {
     registerFitsFormats(registry);
     registerPictureFormats(registry);
+    registerPictureWriters(registry);
+    registerExchangeFormats(registry);
+    // The plug-in libraries' formats open and save through readImageFile and saveImageFile.
+    startImagePlugins();
 }
 
 // The keys a name can match: its last four characters and, for two-letter extensions such as

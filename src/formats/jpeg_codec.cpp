@@ -8,30 +8,20 @@
 #include <jpeglib.h>
 
 #include "formats/decode_limits.h"
+#include "formats/jpeg_error_trap.h"
 
 namespace orv {
 
 namespace {
 
-// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
-// decoding function. Everything that function touches lives in this heap object, so no C++
-// object's state is lost by the jump and no destructor is skipped.
+// Everything the decoding touches, on the heap (see jpeg_error_trap.h).
 struct JpegJob {
     jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    std::jmp_buf jump{};
-    char message[JMSG_LENGTH_MAX] = {};
+    JpegErrorTrap trap;
     const QByteArray* bytes = nullptr;
     QImage picture;
     QString refusal;
 };
-
-void onFatalError(j_common_ptr info)
-{
-    auto* job = reinterpret_cast<JpegJob*>(info->client_data);
-    (*info->err->format_message)(info, job->message);
-    std::longjmp(job->jump, 1);
-}
 
 // True for the warnings after which libjpeg goes on with samples it never found in the file:
 // data that end early (also when the file still ends with its end marker), a scan cut by a
@@ -45,18 +35,15 @@ bool lostScanData(int code)
 // Warnings are not printed; those that mean lost picture data are fatal.
 void onMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && lostScanData(info->err->msg_code)) onFatalError(info);
+    if (level < 0 && lostScanData(info->err->msg_code)) jumpToErrorTrap(info);
 }
 
-// Returns true with job->picture set, or false with job->message (libjpeg) or job->refusal set.
+// Returns true with job->picture set, or false with job->trap.message (libjpeg) or job->refusal set.
 bool runDecode(JpegJob* job)
 {
     jpeg_decompress_struct* info = &job->info;
-    info->err = jpeg_std_error(&job->errors);
-    job->errors.error_exit = onFatalError;
-    job->errors.emit_message = onMessage;
-    info->client_data = job;
-    if (setjmp(job->jump)) {
+    setErrorTrap(reinterpret_cast<j_common_ptr>(info), job->trap, onMessage);
+    if (setjmp(job->trap.jump)) {
         jpeg_destroy_decompress(info);
         job->picture = QImage();
         return false;
@@ -106,7 +93,7 @@ PictureResult decodeJpegPicture(const QByteArray& bytes)
     } else if (!job->refusal.isEmpty()) {
         result.error = job->refusal;
     } else {
-        result.error = QStringLiteral("The JPEG file could not be read: %1").arg(QString::fromLocal8Bit(job->message));
+        result.error = QStringLiteral("The JPEG file could not be read: %1").arg(QString::fromLocal8Bit(job->trap.message));
     }
     return result;
 }

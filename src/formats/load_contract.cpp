@@ -129,8 +129,10 @@ bool finishLoad(TForm11& editor, DecodeResult&& result, int channelCode, const Q
         messageDlg(result.error, MsgIcon::Error, MsgOk);
         return false;
     }
+    const QString notice = result.image.notice;
     applyLoad(editor, std::move(result.image), channelCode, fileName, style);
     gauge.reset();
+    if (!notice.isEmpty()) messageDlg(notice, MsgIcon::Information, MsgOk);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "formats/jpeg_codec.h"
 #include "formats/load_contract.h"
 #include "formats/picture_reading.h"
+#include "formats/plugin_pictures.h"
 #include "pixelops/add_logo_window.h"
 #include "platform/ui.h"
 
@@ -173,8 +174,7 @@ bool TForm11::readImageFile(const QString& name, int code)
 {
     GaugeProgress gauge(Gauge1);
     gauge.reset();
-    // Loaders of plug-in libraries join the built-in ones once plug-ins can be loaded.
-    DecodeResult result = decodeImageFileLibrary(name, code, gauge);
+    DecodeResult result = decodeImageFileLibrary(name, code, gauge, pluginImageFileLoaders());
     return finishLoad(*this, std::move(result), code, name, libraryStyle());
 }
 

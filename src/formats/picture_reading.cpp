@@ -199,7 +199,10 @@ DecodeResult planesWithInfoRows(const PictureResult& picture, int channelCode, P
 {
     if (!picture.ok()) return decodeFailure(picture.error);
     DecodeResult result = planesFromPicture(picture.picture, channelCode, order, progress);
-    if (result.ok) result.image.infoRows = pictureInfoRows(result.image.width, result.image.height);
+    if (result.ok) {
+        result.image.infoRows = pictureInfoRows(result.image.width, result.image.height);
+        result.image.notice = picture.notice;
+    }
     return result;
 }
 

@@ -62,6 +62,8 @@ void prepareQtImageReading();
 struct PictureResult {
     QImage picture;
     QString error;
+    // Shown as information once the picture is loaded (empty: nothing to say).
+    QString notice;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -25,11 +25,10 @@ TForm15::TForm15() : Form(15, QStringLiteral("Brightness"), FormKind::Tool)
     Label1->setAlignment(Qt::AlignCenter);
     Button1 = addControl<QPushButton>("Button1", QStringLiteral("Apply"));
     Image1 = addControl<QLabel>("Image1");
-    Image1->setFixedSize(32, 32);
 
     onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
-    orv::onPictureClick(Image1, [this] { Image1Click(); });
+    orv::setUpPinPicture(Image1, [this] { Image1Click(); });
 
     // Centred on the desktop.
     adjustSize();
@@ -43,11 +42,7 @@ void TForm15::FormShow() { orv::showPinPicture(Image1, Pinned); }
 
 void TForm15::TrackBar1Change() { Label1->setText(QString::number(TrackBar1->value())); }
 
-void TForm15::Image1Click()
-{
-    Pinned = !Pinned;
-    orv::showPinPicture(Image1, Pinned);
-}
+void TForm15::Image1Click() { orv::togglePin(Image1, Pinned); }
 
 void TForm15::Brightness(std::int32_t d)
 {

@@ -285,28 +285,13 @@ void TForm58::refreshSaturationLabels()
 
 void TForm58::refreshGammaLabel() { Label10->setText(signedText(JvxSlider[4]->value() - 16)); }
 
-bool TForm58::colourPlanesReady() const
-{
-    const TForm11& e = *Form11;
-    const TPlaneSize size = e.ChannelSize[1];
-    bool ready = e.RedLoaded && e.GreenLoaded && e.BlueLoaded && e.ChannelSize[2] == size &&
-                 e.ChannelSize[3] == size && size.width >= 1 && size.height >= 1;
-    for (const TImagePlane* p : {&e.RedPlane, &e.GreenPlane, &e.BluePlane})
-        ready = ready && p->columns() > size.width && p->rows() > size.height;
-    ready = ready && e.SelectionMask.columns() > size.width && e.SelectionMask.rows() > size.height;
-    if (!ready)
-        orv::messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                        orv::MsgIcon::Error, orv::MsgOk);
-    return ready;
-}
-
 // ---- Preview, curve and hue strip ----------------------------------------------------------------
 
 void TForm58::drawSmallImage() { PreviewPending = true; }
 
 void TForm58::drawSmallImage2()
 {
-    if (!colourPlanesReady()) return;
+    if (!Form11->requireColourPlanes()) return;
     Gauge1->setValue(0);
     const TForm11& e = *Form11;
     const orv::PreviewMapping mapping =
@@ -354,7 +339,7 @@ void TForm58::Timer1Timer()
 
 void TForm58::Button1Click()
 {
-    if (colourPlanesReady()) {
+    if (Form11->requireColourPlanes()) {
         TForm11& e = *Form11;
         orv::CallbackProgress gauge([this](int percent) { Gauge1->setValue(percent); });
         orv::applyColourProcessing(e.RedPlane, e.GreenPlane, e.BluePlane, e.SelectionMask, e.ChannelSize[1].width,

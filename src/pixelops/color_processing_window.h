@@ -117,9 +117,6 @@ private:
     void refreshGammaLabel();
     // Sets slider k to `value` without running its handler.
     void setSlider(int k, int value);
-    // The three colour planes are loaded and of one size, with a mask of that size; otherwise
-    // the message is shown.
-    bool colourPlanesReady() const;
 
     QLineSeries* curveSeries_ = nullptr;
     QImage hueStrip_;

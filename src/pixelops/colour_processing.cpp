@@ -456,10 +456,7 @@ std::vector<long double> toneCurveTable(double G)
 bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue, const MaskPlane& mask, int w,
                            int h, const ColourProcessingParams& params, Progress& progress)
 {
-    if (w < 1 || h < 1) return false;
-    for (const ImagePlane* p : {&red, &green, &blue})
-        if (p->columns() <= w || p->rows() <= h) return false;
-    if (mask.columns() <= w || mask.rows() <= h) return false;
+    if (!red.covers(w, h) || !green.covers(w, h) || !blue.covers(w, h) || !mask.covers(w, h)) return false;
 
     const Levels levels(params, false);
     const Lanes<double> lanes(levels);
@@ -468,7 +465,8 @@ bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue,
     // Weight 255 stores round(f) clamped.
     std::vector<std::uint16_t> full(65536);
     for (std::size_t t = 0; t < full.size(); ++t) full[t] = roundToSample(f[t]);
-    int reported = 0;
+    // After column x the gauge shows round(100·x / w), as a column-by-column loop would.
+    LineShareProgress columns(progress, 1, w, w, w);
     forColumnBlocks(
         w, 3 * static_cast<std::int64_t>(h),
         [&](int x) {
@@ -493,10 +491,7 @@ bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue,
                             });
             }
         },
-        [&](int done) {
-            // Every column's value in turn, as a column-by-column loop would show them.
-            for (; reported < done; ++reported) progress.setFraction(reported + 1, w);
-        });
+        [&](int done) { columns.columnsDone(done); });
     return true;
 }
 

@@ -32,11 +32,10 @@ TForm54::TForm54() : Form(54, QStringLiteral("Gamma"), FormKind::Tool)
     group->addWidget(Label1);
     Button1 = addControl<QPushButton>("Button1", QStringLiteral("Apply"));
     Image1 = addControl<QLabel>("Image1");
-    Image1->setFixedSize(32, 32);
 
     onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
-    orv::onPictureClick(Image1, [this] { Image1Click(); });
+    orv::setUpPinPicture(Image1, [this] { Image1Click(); });
 }
 
 void TForm54::FormCreate() { startupTick(); }
@@ -45,11 +44,7 @@ void TForm54::FormShow() { orv::showPinPicture(Image1, Pinned); }
 
 void TForm54::TrackBar1Change() { Label1->setText(orv::formatFixed(TrackBar1->value() / 100.0L, 2)); }
 
-void TForm54::Image1Click()
-{
-    Pinned = !Pinned;
-    orv::showPinPicture(Image1, Pinned);
-}
+void TForm54::Image1Click() { orv::togglePin(Image1, Pinned); }
 
 void TForm54::Button1Click()
 {

@@ -21,12 +21,6 @@ constexpr std::uint64_t kWeightTableWorth = 2 * kValues;
 // blendWhole); a larger or fractional result takes the extended-precision blend.
 constexpr long double kWholeLimit = 4294967295.0L;
 
-template <class T>
-bool planeFits(const Plane<T>& p, int w, int h)
-{
-    return w >= 1 && h >= 1 && p.columns() > w && p.rows() > h;
-}
-
 // round(x) halves to even as a long double; through the inline integer conversion where x fits,
 // which is much faster than the library's nearbyintl.
 inline long double roundWhole(long double x)
@@ -40,45 +34,38 @@ bool inputsFit(const TonePlanes& planes, const MaskPlane& mask, int w, int h)
     if (planes.count < 1 || planes.count > 3) return false;
     for (int i = 0; i < planes.count; ++i) {
         const ImagePlane* p = planes.planes[static_cast<std::size_t>(i)];
-        if (!p || !planeFits(*p, w, h)) return false;
+        if (!p || !p->covers(w, h)) return false;
     }
-    return planeFits(mask, w, h);
+    return mask.covers(w, h);
 }
 
-// ---- Progress -----------------------------------------------------------------------------------
+// ---- Progress ------------------------------------------------------------------------------------
 
-// The progress of the outer loop an operation is defined with, while the work itself runs by
-// columns: when `done` of the w columns are finished, every outer line up to the same share is
-// reported, so the gauge passes through exactly the values of the defined loop.
+// The progress of the outer loop an operation is defined with (see LineShareProgress); it shows 0
+// before the first line and again at the end.
 class LineProgress {
 public:
     LineProgress(Progress& progress, ToneProgress kind, int w, int h)
         : progress_(progress), lines_(kind == ToneProgress::Columns ? w : (kind == ToneProgress::Rows ? h : 0)),
-          columns_(w)
+          share_(progress, 1, lines_, lines_, w)
     {
     }
     void start()
     {
         if (lines_ > 0) progress_.reset();
     }
-    void columnsDone(int done)
-    {
-        if (lines_ <= 0) return;
-        const std::int64_t upTo = static_cast<std::int64_t>(lines_) * done / columns_;
-        while (reported_ < upTo) progress_.setFraction(static_cast<long double>(++reported_), lines_);
-    }
+    void columnsDone(int done) { share_.columnsDone(done); }
     void finish()
     {
         if (lines_ <= 0) return;
-        columnsDone(columns_);
+        share_.finish();
         progress_.reset();
     }
 
 private:
     Progress& progress_;
     int lines_;
-    int columns_;
-    std::int64_t reported_ = 0;
+    LineShareProgress share_;
 };
 
 // ---- The mask ------------------------------------------------------------------------------------
@@ -112,7 +99,7 @@ MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
     layout.kind.assign(static_cast<std::size_t>(w) + 1, ColumnKind::Unselected);
     const int chunks = chunkCount(w);
     std::vector<std::array<std::uint64_t, 256>> counts(static_cast<std::size_t>(chunks));
-    const bool parallel = columnsInParallel(w, h);
+    const bool parallel = runParallel(w, h);
     // Each chunk of columns writes its own kinds and its own counts; the counts are merged below.
 #pragma omp parallel for schedule(static) if (parallel)
     for (int c = 0; c < chunks; ++c) {
@@ -366,7 +353,7 @@ HistogramTables histogramTablesFor(const ImagePlane& plane, const MaskPlane& mas
         // which may be summed per chunk of columns in any order.
         const int chunks = chunkCount(w);
         std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (columnsInParallel(w, h))
+#pragma omp parallel for schedule(static) if (runParallel(w, h))
         for (int c = 0; c < chunks; ++c) {
             std::vector<std::uint64_t>& n = counts[static_cast<std::size_t>(c)];
             n.assign(kValues, 0);
@@ -527,7 +514,7 @@ StretchRange measureStretchRange(TonePlanes planes, const MaskPlane& mask, int w
     };
     const int chunks = chunkCount(w);
     std::vector<Extremes> part(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (columnsInParallel(w, static_cast<std::int64_t>(h) * planes.count))
+#pragma omp parallel for schedule(static) if (runParallel(w, static_cast<std::int64_t>(h) * planes.count))
     for (int c = 0; c < chunks; ++c) {
         Extremes& e = part[static_cast<std::size_t>(c)];
         e.lo.fill(kValues);
@@ -607,7 +594,7 @@ bool applyRangeCompression(TonePlanes planes, const MaskPlane& mask, int w, int 
 
 HistogramTables buildHistogramTables(const ImagePlane& plane, const MaskPlane& mask, int w, int h)
 {
-    if (!planeFits(plane, w, h) || !planeFits(mask, w, h)) {
+    if (!plane.covers(w, h) || !mask.covers(w, h)) {
         HistogramTables empty;
         empty.weight.assign(kValues, 0.0L);
         empty.cumulative.assign(kValues, 0.0L);
@@ -711,7 +698,7 @@ DarknessSquare darknessSquareAt(int zoomPosition, int pickedX, int pickedY, int 
 bool applyDarknessSquare(ImagePlane& plane, int w, int h, const DarknessSquare& square, bool more,
                          Progress& progress)
 {
-    if (!planeFits(plane, w, h) || square.half < 0) return false;
+    if (!plane.covers(w, h) || square.half < 0) return false;
     // Rows count from the top: row r is plane row h − r, so rows 0..h − 1 lie inside the image.
     const std::int64_t firstRow = square.centreY - square.half, lastRow = square.centreY + square.half;
     const std::int64_t r0 = std::max<std::int64_t>(firstRow, 0), r1 = std::min<std::int64_t>(lastRow, h - 1);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -36,6 +37,15 @@ Form::Form(int number, const QString& caption, FormKind kind, QSize clientSize)
 }
 
 void Form::addToBody(QWidget* w) { layout_->addWidget(w); }
+
+QWidget* Form::addRow()
+{
+    auto* row = new QWidget(body_);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    addToBody(row);
+    return row;
+}
 
 void Form::Show()
 {

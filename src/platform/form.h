@@ -6,6 +6,7 @@
 // window hides it unless its FormClose handler decides otherwise.
 #pragma once
 
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -80,6 +81,18 @@ protected:
         addToBody(w);
         return w;
     }
+    // Creates a control of type T named `name` in `container`, appended to the container's
+    // layout (a row or group box of the body that has one).
+    template <class T, class... Args>
+    T* addControlTo(QWidget* container, const char* name, Args&&... args)
+    {
+        T* w = new T(std::forward<Args>(args)..., container);
+        w->setObjectName(QString::fromLatin1(name));
+        container->layout()->addWidget(w);
+        return w;
+    }
+    // A row of the body whose controls are laid out left to right.
+    QWidget* addRow();
     // Connects `signal` of `sender` to `handler`, running it guarded.
     template <class Sender, class Signal, class Handler>
     void onSignal(Sender* sender, Signal signal, Handler handler)

@@ -44,4 +44,17 @@ void onPictureClick(QLabel* picture, std::function<void()> handler)
     picture->installEventFilter(new PictureClick(picture, std::move(handler)));
 }
 
+void setUpPinPicture(QLabel* picture, std::function<void()> onClick)
+{
+    picture->setFixedSize(33, 33);
+    picture->setCursor(Qt::PointingHandCursor);
+    onPictureClick(picture, std::move(onClick));
+}
+
+void togglePin(QLabel* picture, bool& pinned)
+{
+    pinned = !pinned;
+    showPinPicture(picture, pinned);
+}
+
 } // namespace orv

@@ -1,5 +1,6 @@
 // The pin of the pinnable tool windows: a picture that toggles whether Apply leaves the window
-// open.
+// open. A window keeps its own `Pinned` (false at creation), sets up its `Image1` here, shows the
+// picture of the current state whenever it is shown and toggles the pin on a click.
 #pragma once
 
 #include <QObject>
@@ -16,5 +17,11 @@ void showPinPicture(QLabel* picture, bool pinned);
 
 // Runs `handler` (guarded) when the left mouse button is pressed on `picture`.
 void onPictureClick(QLabel* picture, std::function<void()> handler);
+
+// Makes `picture` a window's pin: 33 × 33 with the hand cursor; a click runs `onClick`.
+void setUpPinPicture(QLabel* picture, std::function<void()> onClick);
+
+// Toggles `pinned` and shows the picture of its new state.
+void togglePin(QLabel* picture, bool& pinned);
 
 } // namespace orv

@@ -56,7 +56,9 @@ TEST_F(EditorMenus, NoKeyReachesTwoItems)
 TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
 {
     for (const EditorMenuRow& row : orv::editorMenuRows()) {
-        if (!row.opens || !row.ready || *row.presses || (row.flags & (orv::kModal | orv::kToggle))) continue;
+        // A disabled item (one the layout never enables) cannot be triggered.
+        if (!row.opens || !row.ready || *row.presses || (row.flags & (orv::kModal | orv::kToggle | orv::kDisabled)))
+            continue;
         QAction* a = Form11->menuItem(row.name);
         QWidget* window = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

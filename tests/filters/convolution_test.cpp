@@ -18,49 +18,18 @@
 #include "core/progress.h"
 #include "filters/convolution.h"
 #include "filters/convolution_kernel.h"
+#include "filters/filter_fixtures.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 
 using namespace orv;
 using orv::test::makeMask;
 using orv::test::makePlane;
+using orv::test::mixedSelection;
+using orv::test::randomPlane;
+using orv::test::samePlanes;
 
 namespace {
-
-ImagePlane randomPlane(int w, int h, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> sample(0, 65535);
-    return makePlane(w, h, [&](int, int) { return static_cast<std::uint16_t>(sample(gen)); });
-}
-
-// Weights with whole runs of 0 and 255 (the block shortcuts) and scattered partial weights.
-MaskPlane mixedSelection(int w, int h, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    MaskPlane m = makeMask(w, h, 255);
-    const std::uint8_t partial[] = {0, 1, 127, 128, 254, 255};
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y) {
-            const int kind = (x / 3 + y / 40) % 4;
-            if (kind == 1) m[x][y] = 0;
-            if (kind == 2) m[x][y] = partial[gen() % 6];
-        }
-    return m;
-}
-
-bool samePlanes(const ImagePlane& a, const ImagePlane& b, int w, int h, std::string& where)
-{
-    for (int x = 0; x <= w; ++x)
-        for (int y = 0; y <= h; ++y)
-            if (a[x][y] != b[x][y]) {
-                std::ostringstream text;
-                text << "(" << x << ", " << y << "): " << a[x][y] << " vs " << b[x][y];
-                where = text.str();
-                return false;
-            }
-    return true;
-}
 
 std::vector<double> ones(int r) { return std::vector<double>(static_cast<std::size_t>((2 * r + 1) * (2 * r + 1)), 1.0); }
 
@@ -176,9 +145,17 @@ TEST(Convolution, PhasesAndBandsReadOnlyOriginalSamples)
         starMask(std::vector<double>{-21, -6, 7, 18, 27, 34, 39, 42, 43, 42, 39, 34, 27, 18, 7, -6, -21})};
     const convolution_detail::Tuning tunings[] = {
         {1, 3, 1, false, 0}, {2000, 2, 1, false, 0}, {50000, 5, 2, false, 0}, {20000, 3, 1, true, 0}};
+    // The translated border reads samples up to r inside the plane, also across phase and band
+    // seams; on planes narrower or lower than r its indices are clamped into the plane.
+    const ConvolutionStyle styles[] = {
+        {ConvolutionProgress::Columns},
+        {ConvolutionProgress::Rows},
+        {ConvolutionProgress::Columns, ConvolutionBorder::Translate, true},
+        {ConvolutionProgress::Thirds, ConvolutionBorder::Translate, false, 2},
+    };
     for (const auto& mask : masks)
         for (const auto& tuning : tunings)
-            for (ConvolutionProgress order : {ConvolutionProgress::Columns, ConvolutionProgress::Rows})
+            for (const ConvolutionStyle& style : styles)
                 for (const auto& sz : {std::pair{71, 45}, std::pair{8, 70}, std::pair{33, 3}}) {
                     const auto [w, h] = sz;
                     ImagePlane fast = randomPlane(w, h, 21), slow = fast.clone();
@@ -186,15 +163,42 @@ TEST(Convolution, PhasesAndBandsReadOnlyOriginalSamples)
                     ImagePlane* sp[] = {&slow};
                     const MaskPlane sel = mixedSelection(w, h, 4);
                     RecordingProgress fastProgress, slowProgress;
-                    ASSERT_TRUE(convolution_detail::convolveImageTuned(fp, sel, w, h, mask, 7, 1.5, order,
+                    ASSERT_TRUE(convolution_detail::convolveImageTuned(fp, sel, w, h, mask, 7, 1.5, style,
                                                                        fastProgress, tuning));
-                    ASSERT_TRUE(convolveImageReference(sp, sel, w, h, mask, 7, 1.5, order, slowProgress));
+                    ASSERT_TRUE(convolveImageReference(sp, sel, w, h, mask, 7, 1.5, style, slowProgress));
                     std::string where;
                     EXPECT_TRUE(samePlanes(fast, slow, w, h, where))
                         << mask.size() << " taps, phase work " << tuning.phaseWork << ", " << w << "x" << h
-                        << (order == ConvolutionProgress::Rows ? " by rows" : " by columns") << " at " << where;
+                        << " style " << static_cast<int>(style.progress) << static_cast<int>(style.border)
+                        << style.halfway << " at " << where;
                     EXPECT_EQ(fastProgress.values, slowProgress.values);
                 }
+}
+
+// The translated border and the halfway blend on a row: beyond the left edge the plane repeats
+// its first r columns, beyond the right edge its last r; the halfway blend stores the point
+// between the filtered and the old value.
+TEST(Convolution, TranslatedBorderAndHalfwayBlend)
+{
+    const std::uint16_t row[] = {10, 20, 40, 80, 160, 320};
+    ImagePlane plane = makePlane(6, 1, [&](int x, int) { return row[x - 1]; });
+    ImagePlane* planes[] = {&plane};
+    NullProgress progress;
+    // Horizontal mean of 5 (r = 2) with the translated border: the copy reads
+    // 10 20 | 10 20 40 80 160 320 | 160 320.
+    std::vector<double> mask(25, 0.0);
+    for (int dx = 0; dx < 5; ++dx) mask[static_cast<std::size_t>(2 * 5 + dx)] = 1;
+    ASSERT_TRUE(convolveImage(planes, makeMask(6, 1), 6, 1, mask, 0, 1,
+                              ConvolutionStyle{ConvolutionProgress::Rows, ConvolutionBorder::Translate}, progress));
+    const std::uint16_t translated[] = {20, 34, 62, 124, 152, 208};  // 100, 170, 310, 620, 760, 1040 over 5
+    for (int x = 1; x <= 6; ++x) EXPECT_EQ(plane[x][1], translated[x - 1]) << x;
+
+    ImagePlane flat = makePlane(3, 3, [](int x, int y) { return static_cast<std::uint16_t>(x == 2 && y == 2 ? 9001 : 1); });
+    ImagePlane* flats[] = {&flat};
+    ASSERT_TRUE(convolveImage(flats, makeMask(3, 3), 3, 3, std::vector<double>(9, 1.0), 0, 1,
+                              ConvolutionStyle{ConvolutionProgress::Rows, ConvolutionBorder::Replicate, true}, progress));
+    EXPECT_EQ(flat[2][2], 5001);  // mean 1001, halfway to 9001
+    EXPECT_EQ(flat[1][1], 501);   // the corner's replicated neighbourhood also holds 9001 once: 1001, halfway to 1
 }
 
 TEST(Convolution, BorderBandMatchesTheSerialLoop)
@@ -336,6 +340,9 @@ TEST(Convolution, ProgressFollowsColumnsRowsAndPlanes)
         {"one column", 1, 4, 1, ones(1), ConvolutionProgress::Columns, {0, 100, 0}},
         {"one column, three planes", 1, 4, 3, ones(1), ConvolutionProgress::Columns, {0, 33, 0, 66, 0, 99, 0}},
         {"one row", 4, 1, 1, ones(2), ConvolutionProgress::Rows, {0, 100, 0}},
+        // Thirds: 100 × (y + r) / (3 × (H − 1)) + 33 × (third − 1), no 0 before or after.
+        {"second third", 3, 4, 1, ones(1), ConvolutionProgress::Thirds, {55, 66, 77, 89}},
+        {"one row, second third", 3, 1, 1, ones(1), ConvolutionProgress::Thirds, {66}},
     };
     for (const auto& c : cases) {
         ImagePlane planes[3];
@@ -345,7 +352,8 @@ TEST(Convolution, ProgressFollowsColumnsRowsAndPlanes)
             ptrs.push_back(&planes[p]);
         }
         RecordingProgress progress;
-        ASSERT_TRUE(convolveImage(ptrs, makeMask(c.w, c.h), c.w, c.h, c.mask, 0, 1, c.order, progress));
+        ASSERT_TRUE(convolveImage(ptrs, makeMask(c.w, c.h), c.w, c.h, c.mask, 0, 1, ConvolutionStyle{c.order, {}, false, 2},
+                                  progress));
         EXPECT_EQ(progress.values, c.expected) << c.name;
     }
     ImagePlane plane = makePlane(4, 6, [](int, int) { return std::uint16_t{9}; });
@@ -432,27 +440,6 @@ TEST(Convolution, BorderBandChangesExactlyTheBand)
 
 // ---- Independent reference -------------------------------------------------------------------
 
-namespace {
-
-void writeRaw(const QString& path, const void* data, std::size_t bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(static_cast<const char*>(data), static_cast<qint64>(bytes)), static_cast<qint64>(bytes));
-}
-
-// Samples row by row from the bottom row, as numpy reads them (row 0 = y = 1).
-template <class T>
-std::vector<T> rowsFromBottom(const Plane<T>& plane, int w, int h)
-{
-    std::vector<T> out;
-    for (int y = 1; y <= h; ++y)
-        for (int x = 1; x <= w; ++x) out.push_back(plane[x][y]);
-    return out;
-}
-
-} // namespace
-
 // A random 16-bit plane through a table of masks, gains and offsets, fully and partly selected,
 // against scipy.ndimage.correlate with edge replication and a numpy extended-precision blend.
 TEST(Convolution, AgreesWithScipyCorrelate)
@@ -492,11 +479,9 @@ TEST(Convolution, AgreesWithScipyCorrelate)
         {"star17", true, {-21, -6, 7, 18, 27, 34, 39, 42, 43, 42, 39, 34, 27, 18, 7, -6, -21}, 0, 1},
     };
     const QString dir = test::referenceWorkFolder(QStringLiteral("convolution"));
-    const auto samples = rowsFromBottom(input, w, h);
-    writeRaw(dir + "/input.u16", samples.data(), samples.size() * 2);
-    const auto fullWeights = rowsFromBottom(full, w, h), partialWeights = rowsFromBottom(partial, w, h);
-    writeRaw(dir + "/full.u8", fullWeights.data(), fullWeights.size());
-    writeRaw(dir + "/partial.u8", partialWeights.data(), partialWeights.size());
+    ASSERT_TRUE(test::writePlaneRows(dir + "/input.u16", input, w, h));
+    ASSERT_TRUE(test::writePlaneRows(dir + "/full.u8", full, w, h));
+    ASSERT_TRUE(test::writePlaneRows(dir + "/partial.u8", partial, w, h));
     QFile size(dir + "/size.txt");
     ASSERT_TRUE(size.open(QIODevice::WriteOnly));
     size.write(QByteArray::number(w) + " " + QByteArray::number(h));
@@ -515,8 +500,7 @@ TEST(Convolution, AgreesWithScipyCorrelate)
             ASSERT_TRUE(convolveImage(planes, std::string(selection) == "full" ? full : partial, w, h, mask, c.offset,
                                       c.gain, c.star ? ConvolutionProgress::Rows : ConvolutionProgress::Columns, progress));
             const QString output = QStringLiteral("%1_%2.u16").arg(c.name, selection);
-            const auto result = rowsFromBottom(plane, w, h);
-            writeRaw(dir + "/" + output, result.data(), result.size() * 2);
+            ASSERT_TRUE(test::writePlaneRows(dir + "/" + output, plane, w, h));
             out << c.name << '_' << selection << ' ' << (c.star ? "star" : "mask") << ' ' << selection << ' '
                 << c.offset << ' ' << c.gain << ' ' << c.coefficients.size();
             for (double k : c.coefficients) out << ' ' << k;

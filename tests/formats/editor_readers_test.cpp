@@ -172,6 +172,25 @@ protected:
         expectMasksAndGauge(w, h);
     }
 
+    // Opens `path` through OpenImage (filter 0) or Open with that filter, with "old row" in the
+    // Info list, and checks the colour image of `expected`, the caption prefix + path and the
+    // Info rows: `rows`, after "old row" when the reader appends and OpenImage kept the list
+    // (the Open command clears it before reading).
+    static void openInColour(const QString& path, int filterIndex, const ExpectedPicture& expected,
+                             const QString& caption, QStringList rows, bool appends)
+    {
+        scriptedUi().clear();
+        Form11->ListBox1->clear();
+        Form11->ListBox1->addItem(QStringLiteral("old row"));
+        if (filterIndex == 0) ASSERT_TRUE(Form11->OpenImage(path));
+        else open(path, filterIndex);
+        expectNoMessages();
+        expectColourImage(expected);
+        EXPECT_EQ(Form11->windowTitle(), caption + path);
+        if (appends && filterIndex == 0) rows.prepend(QStringLiteral("old row"));
+        EXPECT_EQ(infoRows(), rows);
+    }
+
     static void expectMasksAndGauge(int w, int h)
     {
         EXPECT_EQ(Form11->SelectionMask.columns(), w + 1);
@@ -331,18 +350,8 @@ TEST_F(EditorReadersTest, PlatformClassReadersFillTheDocument)
         const QString path = c.openAs ? copyFixtureAs(fixture, QString::fromLatin1(c.openAs)) : fixturePath(fixture);
         SCOPED_TRACE(path.toStdString() + " filter " + std::to_string(c.filterIndex));
         const ExpectedPicture expected = expectedPicture(fixture);
-        scriptedUi().clear();
-        Form11->ListBox1->clear();
-        Form11->ListBox1->addItem(QStringLiteral("old row"));
-        if (c.filterIndex == 0) ASSERT_TRUE(Form11->OpenImage(path));
-        else open(path, c.filterIndex);
-        expectNoMessages();
-        expectColourImage(expected);
-        EXPECT_EQ(Form11->windowTitle(), QString::fromLatin1(c.caption) + path);
-        QStringList rows = platformRows(expected.width, expected.height);
-        // OpenImage keeps the list; the Open command clears it before reading.
-        if (c.rows == Rows::Appended && c.filterIndex == 0) rows.prepend(QStringLiteral("old row"));
-        EXPECT_EQ(infoRows(), rows);
+        openInColour(path, c.filterIndex, expected, QString::fromLatin1(c.caption),
+                     platformRows(expected.width, expected.height), c.rows == Rows::Appended);
     }
 }
 
@@ -644,6 +653,87 @@ TEST_F(EditorReadersTest, MixWithABitmapThroughTheCommand)
     EXPECT_TRUE(infoRows().isEmpty());
     ASSERT_EQ(scriptedUi().messages.size(), 1u);
     EXPECT_TRUE(scriptedUi().messages[0].text.contains(QLatin1String("incomplete"))) << scriptedUi().messages[0].text.toStdString();
+    EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
+}
+
+
+TEST_F(EditorReadersTest, OwnTargaAndPixmapReadersOpenInColour)
+{
+    const struct {
+        const char* fixture;
+        int filterIndex;  // 0: OpenImage
+        const char* caption;
+        QStringList typeRows;
+    } cases[] = {
+        {"own_tga_bottomleft.tga", 5, "Editor - (TGA) ", {"DEPTH      24 bits", "IMAGE TYPE 2"}},
+        {"own_tga_topleft.tga", 0, "Editor - (TGA) ", {"DEPTH      24 bits", "IMAGE TYPE 2"}},
+        {"own_tga_righttoleft.tga", 1, "Editor - (TGA) ", {"DEPTH      24 bits", "IMAGE TYPE 2"}},
+        {"own_ppm_plain.ppm", 4, "Editor - (PPM) ", {"P3 FILE TYPE     P3 pix."}},
+        {"own_ppm_comments.ppm", 0, "Editor - (PPM) ", {"P3 FILE TYPE     P3 pix."}},
+        {"own_ppm_16bit.ppm", 1, "Editor - (PPM) ", {"P6 FILE TYPE     P6 pix."}},
+        {"own_ppm_pillow.ppm", 0, "Editor - (PPM) ", {"P6 FILE TYPE     P6 pix."}},
+        {"own_ppm_max127.ppm", 4, "Editor - (PPM) ", {"P6 FILE TYPE     P6 pix."}},
+        {"own_ppm_oneline.ppm", 0, "Editor - (PPM) ", {"P6 FILE TYPE     P6 pix."}},
+    };
+    for (const auto& c : cases) {
+        const QString fixture = QString::fromLatin1(c.fixture);
+        const QString path = fixturePath(fixture);
+        SCOPED_TRACE(path.toStdString() + " filter " + std::to_string(c.filterIndex));
+        const ExpectedPicture expected = expectedPicture(fixture);
+        openInColour(path, c.filterIndex, expected, QString::fromLatin1(c.caption),
+                     platformRows(expected.width, expected.height) + c.typeRows, true);
+    }
+}
+
+TEST_F(EditorReadersTest, RefusedTargaAndPixmapFilesChangeNothing)
+{
+    const QByteArray tga = fixtureBytes(QStringLiteral("own_tga_topleft.tga"));
+    QByteArray hugeTga = tga;  // 65535 × 65535
+    hugeTga.replace(12, 4, QByteArray(4, char(0xFF)));
+    const QByteArray p6 = fixtureBytes(QStringLiteral("own_ppm_pillow.ppm"));
+    const QByteArray p3 = fixtureBytes(QStringLiteral("own_ppm_plain.ppm"));
+    QByteArray wordP3 = p3;
+    wordP3.replace("0 50 0", "0 5z 0");  // the first pixel
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* fragment;  // part of the message, which also names the file
+        int rowsAdded;         // Info rows of a header that could be read
+    } cases[] = {
+        {"cut.tga", truncated(tga, 18 + 5 * 3 * 3 - 1), "ends before its pixel data: 62 bytes of 63", 4},
+        {"huge.tga", hugeTga, "Not enough memory", 4},
+        {"header.tga", truncated(tga, 10), "too short", 0},
+        {"zero.ppm", QByteArray("P6\n1 1\n0\n\x01\x02\x03"), "maximum value is 0", 0},
+        {"bitmap.ppm", QByteArray("P1\n2 2\n0 1 1 0\n"), "not a P3 or P6", 0},
+        {"word.ppm", wordP3, "Sample 2 of 84: \"5z\" is not a number", 3},
+        {"cut.ppm", truncated(p6, p6.size() - 1), "ends before its pixel data", 3},
+        {"cut-plain.ppm", truncated(p3, p3.size() / 2), "too short", 3},
+    };
+
+    ASSERT_TRUE(Form11->OpenImage(fixturePath(QStringLiteral("png_rgb.png"))));
+    const DocumentState before = DocumentState::take();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeTestFile(QString::fromLatin1(c.name), c.bytes);
+        scriptedUi().clear();
+        Form11->ListBox1->clear();
+        EXPECT_FALSE(Form11->OpenImage(path));
+        expectUnchanged(before);
+        EXPECT_EQ(Form11->Gauge1->value(), 0);
+        EXPECT_EQ(infoRows().size(), c.rowsAdded);
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        const RecordedMessage& m = scriptedUi().messages[0];
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral(": ") + path)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QLatin1String(c.fragment))) << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+    }
+
+    // Other kinds of Targa file keep their own answer, naming the file.
+    scriptedUi().clear();
+    const QString rle = fixturePath(QStringLiteral("own_tga_rle.tga"));
+    EXPECT_FALSE(Form11->readTGA(rle));
+    expectUnchanged(before);
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Non RGB palette specified! Can't open file: " + rle});
     EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
 }
 

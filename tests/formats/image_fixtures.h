@@ -2,6 +2,7 @@
 // the 8-bit picture an independent decoder sees in each, and comparisons of decoded planes with it.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/progress.h"
 #include "formats/decoded_image.h"
 
 namespace orv::test {
@@ -38,6 +40,16 @@ ExpectedPicture expectedPicture(const QString& name);
 // channel, 4 the three planes.
 ::testing::AssertionResult planesMatch(const DecodedImage& image, const ExpectedPicture& expected, int channelCode,
                                        int scale);
+
+// A decoder that reads a device, run over bytes held in memory.
+template <class Decode>
+DecodeResult decodeBytes(Decode decode, const QByteArray& bytes, Progress& progress)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(buffer, progress);
+}
 
 // Bytes of a file, cut after `length` bytes.
 inline QByteArray truncated(const QByteArray& bytes, qsizetype length) { return bytes.left(length); }

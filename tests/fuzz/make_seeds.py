@@ -31,7 +31,8 @@ by_extension = {
     ".jpg": ["fuzz_jpeg"],
     ".tif": ["fuzz_tiff", "fuzz_image_classes"],
     ".pcx": ["fuzz_pcx"],
-    ".tga": ["fuzz_image_classes"],
+    ".tga": ["fuzz_image_classes", "fuzz_tga"],
+    ".ppm": ["fuzz_ppm"],
     ".png": ["fuzz_image_classes"],
     ".pgm": ["fuzz_image_classes"],
 }

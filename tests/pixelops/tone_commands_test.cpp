@@ -28,6 +28,7 @@
 #include "pixelops/gamma_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
+#include "support/test_files.h"
 
 namespace orv {
 namespace {
@@ -248,14 +249,7 @@ TEST_F(ToneCommands, GammaWindowExponentFallsAsTheSliderRises)
 
 TEST_F(ToneCommands, PinPictureFollowsThePinState)
 {
-    // Pictures of both states in the program folder.
-    QDir().mkpath(Form1->ProgramFolder + QStringLiteral("img"));
-    QImage unpinned(16, 16, QImage::Format_ARGB32);
-    unpinned.fill(Qt::white);
-    QImage pinned(24, 24, QImage::Format_ARGB32);
-    pinned.fill(Qt::red);
-    ASSERT_TRUE(unpinned.save(Form1->ProgramFolder + QStringLiteral("img/pin1.ico"), "ICO"));
-    ASSERT_TRUE(pinned.save(Form1->ProgramFolder + QStringLiteral("img/pin2.ico"), "ICO"));
+    test::writePinPictures();
 
     Form54->Show();
     EXPECT_EQ(Form54->Image1->pixmap().width(), 16);

@@ -19,10 +19,8 @@ import os
 import sys
 
 import numpy as np
-from scipy import ndimage
 
-L = np.longdouble
-assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
+from filter_models import blend, convolved, differs, star
 
 folder = sys.argv[1]
 with open(os.path.join(folder, "size.txt")) as f:
@@ -32,17 +30,6 @@ selections = {
     name: np.fromfile(os.path.join(folder, name + ".u8"), dtype=np.uint8).reshape(height, width)
     for name in ("full", "partial")
 }
-
-
-def star(coefficients):
-    h = len(coefficients) // 2
-    k = np.zeros((2 * h + 1, 2 * h + 1))
-    for i in range(-h, h + 1):
-        c = coefficients[h + i]
-        # position (dx, dy) is kernel[dy + h, dx + h]
-        for dx, dy in ((i, 0), (0, i), (i, i), (-i, i)):
-            k[dy + h, dx + h] = c
-    return k
 
 
 failures = 0
@@ -62,27 +49,9 @@ with open(os.path.join(folder, "cases.txt")) as f:
         else:
             size = int(round(count ** 0.5))
             kernel = np.array(coefficients, dtype=np.float64).reshape(size, size)
-        total = L(0)
-        for c in kernel.ravel():
-            total += L(c)
-        n = np.float64(1.0) if total == 0 else np.float64(L(1) / total)
-
-        s = ndimage.correlate(plane.astype(np.float64), kernel, mode="nearest")
-        v = s * n
-        v = v * np.float64(gain)
-        v = v + np.float64(offset)
-        v = np.where(v >= 0, v, 0.0)  # NaN becomes 0
-        v = np.minimum(v, 65535.0)
-        m = selections[selection].astype(L)
-        expected = np.rint(m / L(255) * v.astype(L) + (L(255) - m) / L(255) * plane.astype(L)).astype(np.uint16)
-
+        expected = blend(selections[selection], convolved(plane, kernel, offset, gain), plane)
         got = np.fromfile(os.path.join(folder, output), dtype="<u2").reshape(height, width)
-        bad = np.argwhere(got != expected)
         cases += 1
-        if len(bad):
-            failures += 1
-            y, x = bad[0]
-            print(f"{name}: {len(bad)} samples differ, first at x={x + 1} y={y + 1}: "
-                  f"{got[y, x]} instead of {expected[y, x]}")
+        failures += differs(name, got, expected)
 print(f"{cases} cases, {failures} with differences")
 sys.exit(1 if failures or cases == 0 else 0)

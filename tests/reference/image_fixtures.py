@@ -237,4 +237,71 @@ Image.fromarray(a, "RGB").save(path("mng_src.png"))
 convert(path("mng_src.png"), path("anim.mng"))
 expect("anim.mng", a)
 
+# The program's own Targa reader: bottom-left (Pillow's default, with an image ID and the
+# version 2 footer after the pixels), top-left, right-to-left by hand, and run-length encoded
+# (refused).
+a = random_rgb(5, 3)
+Image.fromarray(a, "RGB").save(path("own_tga_bottomleft.tga"), id_section=b"fixture")
+expect("own_tga_bottomleft.tga", a)
+Image.fromarray(a, "RGB").save(path("own_tga_topleft.tga"), orientation=1)
+expect("own_tga_topleft.tga", a)
+with open(path("own_tga_righttoleft.tga"), "wb") as f:
+    f.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 5, 3, 24, 0x10))
+    f.write(a[::-1, ::-1, ::-1].tobytes())  # bottom row first, each row from its right end, B G R
+expect("own_tga_righttoleft.tga", a)
+Image.fromarray(a, "RGB").save(path("own_tga_rle.tga"), compression="tga_rle")
+
+
+# The program's own portable pixmap reader: every pixel becomes
+# round((0.3 r + 0.59 g + 0.11 b) * 255 / m) in x87 extended precision, halves to even.
+def ppm_grey(rgb, m):
+    L = np.longdouble
+    assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
+    r, g, b = (rgb[..., c].astype(L) for c in range(3))
+    v = (L("0.3") * r + L("0.59") * g + L("0.11") * b) * (L(255) / L(m))
+    return np.clip(np.rint(v), 0, 255).astype(np.uint8)
+
+
+def read_p6(name):
+    """Samples of a binary portable pixmap with a three-line header (as netpbm writes it)."""
+    with open(path(name), "rb") as f:
+        data = f.read()
+    fields = data.split(maxsplit=4)
+    assert fields[0] == b"P6", name
+    w, h, m = int(fields[1]), int(fields[2]), int(fields[3])
+    pixels = data[len(data) - w * h * 3 * (2 if m > 255 else 1):]
+    dtype = ">u2" if m > 255 else np.uint8
+    return np.frombuffer(pixels, dtype=dtype).reshape(h, w, 3).astype(np.int64), m
+
+
+# netpbm's plain output (several pixels on a line) and its 16-bit binary output.
+a = random_rgb(7, 4)
+a[0, :3] = [[0, 50, 0], [255, 255, 255], [1, 2, 3]]  # (0, 50, 0) lies on a half: 29.5
+netpbm("own_ppm_source.ppm", a)
+with open(path("own_ppm_plain.ppm"), "wb") as f:
+    subprocess.run(["pnmtoplainpnm", path("own_ppm_source.ppm")], stdout=f, check=True)
+expect("own_ppm_plain.ppm", ppm_grey(a, 255))
+with open(path("own_ppm_16bit.ppm"), "wb") as f:
+    subprocess.run(["pamdepth", "65535", path("own_ppm_source.ppm")], stdout=f, check=True)
+samples, m = read_p6("own_ppm_16bit.ppm")
+assert m == 65535
+expect("own_ppm_16bit.ppm", ppm_grey(samples, m))
+# Pillow's binary file and a maximum value of 127 ((127, 127, 127) is white).
+Image.fromarray(a, "RGB").save(path("own_ppm_pillow.ppm"))
+expect("own_ppm_pillow.ppm", ppm_grey(a, 255))
+b = (a // 2).astype(np.uint8)
+b[1, 1] = [127, 127, 127]
+with open(path("own_ppm_max127.ppm"), "wb") as f:
+    f.write(b"P6\n7 4\n127\n" + b.tobytes())
+expect("own_ppm_max127.ppm", ppm_grey(b, 127))
+# Comments in the header and between samples, a one-line binary header.
+with open(path("own_ppm_comments.ppm"), "wb") as f:
+    f.write(b"P3 # plain\n# size next\n7 4\n255 # maximum\n")
+    for row in a:
+        f.write(b" ".join(b"%d %d %d" % tuple(p) for p in row) + b" # row\n")
+expect("own_ppm_comments.ppm", ppm_grey(a, 255))
+with open(path("own_ppm_oneline.ppm"), "wb") as f:
+    f.write(b"P6 7 4 255\n" + a.tobytes())
+expect("own_ppm_oneline.ppm", ppm_grey(a, 255))
+
 print("fixtures written to", out)

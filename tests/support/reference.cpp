@@ -1,8 +1,12 @@
 #include "support/reference.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QtEndian>
+
+#include <vector>
 
 namespace orv::test {
 
@@ -33,5 +37,25 @@ QString referenceWorkFolder(const QString& name)
     QDir().mkpath(dir.path());
     return dir.path();
 }
+
+namespace {
+
+template <class T>
+bool writeRows(const QString& path, const Plane<T>& plane, int w, int h)
+{
+    std::vector<T> rows;
+    rows.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x) rows.push_back(qToLittleEndian(plane[x][y]));
+    QFile file(path);
+    const qint64 bytes = static_cast<qint64>(rows.size() * sizeof(T));
+    return file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(rows.data()), bytes) == bytes;
+}
+
+} // namespace
+
+bool writePlaneRows(const QString& path, const ImagePlane& plane, int w, int h) { return writeRows(path, plane, w, h); }
+
+bool writePlaneRows(const QString& path, const MaskPlane& plane, int w, int h) { return writeRows(path, plane, w, h); }
 
 } // namespace orv::test

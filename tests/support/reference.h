@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/plane.h"
+
 namespace orv::test {
 
 struct ReferenceResult {
@@ -16,5 +18,10 @@ ReferenceResult runReferenceCheck(const QString& script, const QStringList& argu
 
 // A folder for files a test hands to a reference check, emptied for each call.
 QString referenceWorkFolder(const QString& name);
+
+// Writes samples x = 1..w, y = 1..h of a plane row by row from the bottom row (numpy reads them
+// as A[y − 1, x − 1]), little-endian. False when the file cannot be written.
+bool writePlaneRows(const QString& path, const ImagePlane& plane, int w, int h);
+bool writePlaneRows(const QString& path, const MaskPlane& plane, int w, int h);
 
 } // namespace orv::test

@@ -1,10 +1,13 @@
 #include "support/test_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
 
+#include "acquisition/camera_control_window.h"
 #include "document/editor_window.h"
 
 namespace orv::test {
@@ -28,6 +31,17 @@ QStringList infoRows()
     QStringList rows;
     for (int i = 0; i < Form11->ListBox1->count(); ++i) rows << Form11->ListBox1->item(i)->text();
     return rows;
+}
+
+void writePinPictures()
+{
+    QDir().mkpath(Form1->ProgramFolder + QStringLiteral("img"));
+    QImage unpinned(16, 16, QImage::Format_ARGB32);
+    unpinned.fill(Qt::white);
+    QImage pinned(24, 24, QImage::Format_ARGB32);
+    pinned.fill(Qt::red);
+    ASSERT_TRUE(unpinned.save(Form1->ProgramFolder + QStringLiteral("img/pin1.ico"), "ICO"));
+    ASSERT_TRUE(pinned.save(Form1->ProgramFolder + QStringLiteral("img/pin2.ico"), "ICO"));
 }
 
 } // namespace orv::test

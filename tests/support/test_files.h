@@ -20,4 +20,8 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // The rows of the editor's Info list.
 QStringList infoRows();
 
+// Writes the two pin pictures into the program folder, "img/pin1.ico" 16 pixels wide and
+// "img/pin2.ico" 24 pixels wide, so that a test tells them apart by their width.
+void writePinPictures();
+
 } // namespace orv::test

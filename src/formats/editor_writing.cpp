@@ -1,0 +1,74 @@
+#include "formats/editor_writing.h"
+
+#include <QSaveFile>
+
+#include "document/editor_window.h"
+#include "formats/load_contract.h"
+#include "platform/ui.h"
+
+namespace orv::formats {
+
+namespace {
+
+bool covers(const ImagePlane& plane, std::int32_t width, std::int32_t height)
+{
+    return plane.columns() > width && plane.rows() > height;
+}
+
+} // namespace
+
+QString editedPlaneMissingText()
+{
+    return QStringLiteral("The edited plane is not loaded or has different dimensions");
+}
+
+std::optional<SavedPlanes> editedPlaneToSave(const EditorDocument& d)
+{
+    const std::int32_t w = d.ImageWidth;
+    const std::int32_t h = d.ImageHeight;
+    if (w < 1 || h < 1 || !covers(d.LayerPlane, w, h)) {
+        messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
+        return std::nullopt;
+    }
+    return SavedPlanes{{&d.LayerPlane, &d.LayerPlane, &d.LayerPlane}, w, h};
+}
+
+std::optional<SavedPlanes> colourPlanesToSave(const EditorDocument& d)
+{
+    const TPlaneSize size = d.ChannelSize[1];
+    const bool complete = d.RedLoaded && d.GreenLoaded && d.BlueLoaded && d.ChannelSize[2] == size &&
+                          d.ChannelSize[3] == size && size.width >= 1 && size.height >= 1 &&
+                          covers(d.RedPlane, size.width, size.height) &&
+                          covers(d.GreenPlane, size.width, size.height) &&
+                          covers(d.BluePlane, size.width, size.height);
+    if (!complete) {
+        messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
+                   MsgIcon::Error, MsgOk);
+        return std::nullopt;
+    }
+    return SavedPlanes{{&d.RedPlane, &d.GreenPlane, &d.BluePlane}, size.width, size.height};
+}
+
+bool writeEditorFile(TForm11& editor, const QString& name,
+                     const std::function<FileResult(QSaveFile& out, Progress& progress)>& encode)
+{
+    GaugeProgress gauge(editor.Gauge1);
+    gauge.reset();
+    QSaveFile file(name);
+    FileResult result = FileResult::success();
+    if (!file.open(QIODevice::WriteOnly)) {
+        result = FileResult::failure(file.errorString());
+    } else {
+        result = encode(file, gauge);
+        if (!result) file.cancelWriting();
+        else if (!file.commit()) result = FileResult::failure(file.errorString());
+    }
+    gauge.reset();
+    if (!result) {
+        messageDlg(QStringLiteral("Cannot write %1: %2").arg(name, result.error), MsgIcon::Error, MsgOk);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orv::formats

@@ -1,0 +1,59 @@
+// The editor's colour commands: the completeness check of the colour planes, "Grayscale
+// (luminance)", "Layer => RGB", "Color weight center" and the opener of "Old photography".
+
+#include "document/editor_window.h"
+#include "pixelops/colour_effects.h"
+#include "core/column_blocks.h"
+#include "pixelops/old_photography_window.h"
+#include "platform/ui.h"
+
+bool TForm11::colourPlanesComplete(bool withMask) const
+{
+    const TPlaneSize size = ChannelSize[1];
+    if (!RedLoaded || !GreenLoaded || !BlueLoaded || ChannelSize[2] != size || ChannelSize[3] != size) return false;
+    for (const TImagePlane* p : {&RedPlane, &GreenPlane, &BluePlane})
+        if (!p->covers(size.width, size.height)) return false;
+    return !withMask || SelectionMask.covers(size.width, size.height);
+}
+
+bool TForm11::requireColourPlanes()
+{
+    if (colourPlanesComplete(true)) return true;
+    orv::messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
+                    orv::MsgIcon::Error, orv::MsgOk);
+    return false;
+}
+
+void TForm11::Grayscale2Click()
+{
+    if (!requireColourPlanes()) return;
+    orv::convertToGrayscale(orv::TonePlanes::colour(RedPlane, GreenPlane, BluePlane), SelectionMask,
+                            ChannelSize[1].width, ChannelSize[1].height, orv::GrayscaleMethod::Luminance);
+    drawimage();
+}
+
+void TForm11::LayerRGB2Click()
+{
+    if (!LayerPlane.covers(ImageWidth, ImageHeight)) return;
+    ActiveChannel = "rgb";
+    CompositeView = true;
+    GrayscaleView = false;
+    BicolorView = false;
+    IsoLuminanceView = false;
+    Lock1();
+    RedLoaded = GreenLoaded = BlueLoaded = true;
+    // The layer is copied into three fresh planes before any colour plane is replaced: it may
+    // share its storage with one of them.
+    auto gauge = toneGauge();
+    orv::copyLayerToColourPlanes(LayerPlane, ImageWidth, ImageHeight, RedPlane, GreenPlane, BluePlane, gauge);
+    for (std::size_t i = 1; i <= 3; ++i) ChannelSize[i] = TPlaneSize{ImageWidth, ImageHeight};
+    ColorSpace = "RGB";
+    drawimage();
+}
+
+void TForm11::Mean1Click()
+{
+    if (orv::markWeightCentres(LayerPlane, ImageWidth, ImageHeight)) drawimage();
+}
+
+void TForm11::Oldphotography1Click() { Form86->Show(); }

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 #include "acquisition/camera_control_window.h"
@@ -73,12 +74,13 @@ TForm58::TForm58() : Form(58, QStringLiteral("Color processing"), FormKind::Moda
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
+    // A click beside the thumb moves a slider by about a twentieth of its range (in whole steps).
     auto makeSlider = [this](QWidget* parent, int k, Qt::Orientation o, int lo, int hi, int step, int value) {
         QSlider* s = k == 4 ? new WheelStepSlider(o, parent, [this](int d) { gammaWheel(d); }) : new QSlider(o, parent);
         s->setObjectName(QStringLiteral("JvxSlider%1").arg(k));
         s->setRange(lo, hi);
         s->setSingleStep(step);
-        s->setPageStep(step);
+        s->setPageStep(std::max(step, (hi - lo) / 20 / step * step));
         s->setValue(value);
         JvxSlider[static_cast<std::size_t>(k)] = s;
         return s;

@@ -6,8 +6,8 @@
 namespace orv {
 
 // value written with `decimals` digits after the point, right-aligned to at least `minWidth`
-// characters. The decimal conversion is exact and rounds halves to even, so 0.125 with two
-// decimals is "0.12" and 0.375 is "0.38".
+// characters, with "." as the decimal point in every locale. The decimal conversion is exact
+// and rounds halves to even, so 0.125 with two decimals is "0.12" and 0.375 is "0.38".
 QString formatFixed(long double value, int decimals, int minWidth = 0);
 
 } // namespace orv

@@ -480,6 +480,16 @@ public:
     void Oldphotography1Click();
 
     // ---- Frequency domain -------------------------------------------------------------------
+    // "FFT (512x512)" and the spectrum window's "FFT": refuses an image above 512 × 512 with a
+    // message, else runs FastFourierTransform.
+    void FFT1Click();
+    // The forward 512 × 512 transform of LayerPlane into SpectrumRe and SpectrumIm (the image's
+    // size kept with them), then the spectrum window's DrawSpectrum and a view-only redraw.
+    void FastFourierTransform();
+    // The larger transform with the size and options of the "FFT" dialog: LayerPlane becomes the
+    // N × N power-spectrum image (a committing redraw) and the spectrum is emptied. Refuses an
+    // image above N × N with a message, changing nothing.
+    void FastFourierTransform2();
 
     // ---- Decorations and generated images ---------------------------------------------------
 

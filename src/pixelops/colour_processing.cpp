@@ -164,9 +164,8 @@ struct SampleKernel128 {
 
 struct SampleKernel256 {
     static constexpr int width = 4;
-    __attribute__((target("avx2"))) static inline int run(const Lanes<double>& p,
-                                                                        const std::uint16_t* const src[3],
-                                                                        std::int32_t* const t[3])
+    __attribute__((target("avx2"))) static inline int run(const Lanes<double>& p, const std::uint16_t* const src[3],
+                                                           std::int32_t* const t[3])
     {
         __m256d v[3];
         for (int c = 0; c < 3; ++c)
@@ -221,9 +220,9 @@ struct ByteKernel128 {
 
 struct ByteKernel256 {
     static constexpr int width = 8;
-    __attribute__((target("avx2"))) static inline int run(const Lanes<float>& p,
-                                                                        const std::uint8_t* const src[3],
-                                                                        std::int32_t* const t[3])
+    // The levels of eight pixels as 32-bit lanes of t[c]; returns the marks.
+    __attribute__((target("avx2"))) static inline int levels(const Lanes<float>& p, const std::uint8_t* const src[3],
+                                                              __m256i t[3])
     {
         __m256 v[3];
         for (int c = 0; c < 3; ++c)
@@ -240,36 +239,49 @@ struct ByteKernel256 {
             const __m256 distance = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(y, r));
             near = _mm256_or_ps(near, _mm256_cmp_ps(distance, _mm256_set1_ps(0.5f - kByteMargin), _CMP_GT_OQ));
             const __m256 clamped = _mm256_max_ps(_mm256_min_ps(r, _mm256_set1_ps(p.top)), _mm256_setzero_ps());
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t[c]), _mm256_cvttps_epi32(clamped));
+            t[c] = _mm256_cvttps_epi32(clamped);
         }
         return _mm256_movemask_ps(near);
     }
+    __attribute__((target("avx2"))) static inline int run(const Lanes<float>& p, const std::uint8_t* const src[3],
+                                                           std::int32_t* const t[3])
+    {
+        __m256i levels8[3];
+        const int marks = levels(p, src, levels8);
+        for (int c = 0; c < 3; ++c) _mm256_storeu_si256(reinterpret_cast<__m256i*>(t[c]), levels8[c]);
+        return marks;
+    }
+    // The first `count` of the eight pixels stored at `to` as fully selected pixels without a hue
+    // step (see fullPixels256); returns the marks.
+    __attribute__((target("avx2"))) static inline int pixels(const Lanes<float>& p, const std::uint8_t* const src[3],
+                                                              const std::int32_t* placed, std::uint8_t* to, int count)
+    {
+        __m256i t[3];
+        const int marks = levels(p, src, t);
+        __m256i px = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        for (int c = 0; c < 3; ++c) px = _mm256_or_si256(px, _mm256_i32gather_epi32(placed + 256 * c, t[c], 4));
+        if (count == width) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), px);
+        } else {
+            alignas(32) std::uint8_t last[4 * width];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), px);
+            std::memcpy(to, last, 4 * static_cast<std::size_t>(count));
+        }
+        return marks;
+    }
 };
 
-// Levels of n pixels (values r, g, b) into tr, tg, tb (room for n rounded up to the kernel's
-// width); the marks of pixels near a half are set as bits in near (bit i % 64 of word i / 64),
-// which must be cleared before. Returns whether any pixel is marked.
-template <class Kernel, class T, class Value>
-inline bool levelsWith(const Lanes<T>& p, const Value* r, const Value* g, const Value* b, int n, std::int32_t* tr,
-                       std::int32_t* tg, std::int32_t* tb, std::uint64_t* near)
+// Calls group(src, k, count) for pixels k..k + count − 1 of n in groups of `width`, src[c]
+// pointing at `width` values of channel c (the last, partial group at a zero-padded copy).
+template <int width, class Value, class Group>
+inline void forGroups(const Value* r, const Value* g, const Value* b, int n, Group&& group)
 {
-    constexpr int width = Kernel::width;
-    // A copy the stores below cannot alias, so that the constants stay in registers.
-    const Lanes<T> lanes = p;
-    int marked = 0;
-    auto group = [&](const Value* const src[3], int k) __attribute__((always_inline)) {
-        std::int32_t* const t[3] = {tr + k, tg + k, tb + k};
-        const int m = Kernel::run(lanes, src, t);
-        marked |= m;
-        if (m) near[k / 64] |= static_cast<std::uint64_t>(m) << (k % 64);
-    };
     int k = 0;
     for (; k + width <= n; k += width) {
         const Value* const src[3] = {r + k, g + k, b + k};
-        group(src, k);
+        group(src, k, width);
     }
     if (k < n) {
-        // The last, partial group is read from a padded copy.
         Value pad[3][width] = {};
         for (int i = k; i < n; ++i) {
             pad[0][i - k] = r[i];
@@ -277,8 +289,31 @@ inline bool levelsWith(const Lanes<T>& p, const Value* r, const Value* g, const 
             pad[2][i - k] = b[i];
         }
         const Value* const src[3] = {pad[0], pad[1], pad[2]};
-        group(src, k);
+        group(src, k, n - k);
     }
+}
+
+// Sets the marks `bits` of the group starting at pixel k in near (bit i % 64 of word i / 64).
+inline void setMarks(std::uint64_t* near, int k, int bits)
+{
+    if (bits) near[k / 64] |= static_cast<std::uint64_t>(bits) << (k % 64);
+}
+
+// Levels of n pixels (values r, g, b) into tr, tg, tb (room for n rounded up to the kernel's
+// width); the marks of pixels near a half are set in near, which must be cleared before.
+// Returns whether any pixel is marked.
+template <class Kernel, class T, class Value>
+inline bool levelsWith(const Lanes<T>& p, const Value* r, const Value* g, const Value* b, int n, std::int32_t* tr,
+                       std::int32_t* tg, std::int32_t* tb, std::uint64_t* near)
+{
+    const Lanes<T> lanes = p;  // a copy the stores cannot alias, so that the constants stay in registers
+    int marked = 0;
+    forGroups<Kernel::width>(r, g, b, n, [&](const Value* const src[3], int k, int) __attribute__((always_inline)) {
+        std::int32_t* const t[3] = {tr + k, tg + k, tb + k};
+        const int m = Kernel::run(lanes, src, t);
+        marked |= m;
+        setMarks(near, k, m);
+    });
     return marked != 0;
 }
 
@@ -289,9 +324,9 @@ bool sampleLevels128(const Lanes<double>& p, const std::uint16_t* r, const std::
 }
 
 __attribute__((target("avx2"), flatten)) bool sampleLevels256(const Lanes<double>& p, const std::uint16_t* r,
-                                                     const std::uint16_t* g, const std::uint16_t* b, int n,
-                                                     std::int32_t* tr, std::int32_t* tg, std::int32_t* tb,
-                                                     std::uint64_t* near)
+                                                             const std::uint16_t* g, const std::uint16_t* b, int n,
+                                                             std::int32_t* tr, std::int32_t* tg, std::int32_t* tb,
+                                                             std::uint64_t* near)
 {
     return levelsWith<SampleKernel256>(p, r, g, b, n, tr, tg, tb, near);
 }
@@ -303,11 +338,31 @@ bool byteLevels128(const Lanes<float>& p, const std::uint8_t* r, const std::uint
 }
 
 __attribute__((target("avx2"), flatten)) bool byteLevels256(const Lanes<float>& p, const std::uint8_t* r,
-                                                   const std::uint8_t* g, const std::uint8_t* b, int n,
-                                                   std::int32_t* tr, std::int32_t* tg, std::int32_t* tb,
-                                                   std::uint64_t* near)
+                                                           const std::uint8_t* g, const std::uint8_t* b, int n,
+                                                           std::int32_t* tr, std::int32_t* tg, std::int32_t* tb,
+                                                           std::uint64_t* near)
 {
     return levelsWith<ByteKernel256>(p, r, g, b, n, tr, tg, tb, near);
+}
+
+// The screen pixels of n fully selected pixels without a hue step, eight at a time: the level of
+// each byte is looked up in `placed` (256 entries per channel: the stored value at weight 255
+// already shifted to the red, green or blue byte of a pixel) and the three are stored as one
+// pixel with the fourth byte 0xFF. Marks as levelsWith; the marked pixels must be redone.
+__attribute__((target("avx2"), flatten)) bool fullPixels256(const Lanes<float>& p, const std::uint8_t* r,
+                                                           const std::uint8_t* g, const std::uint8_t* b, int n,
+                                                           const std::int32_t* placed, std::uint8_t* pixels,
+                                                           std::uint64_t* near)
+{
+    const Lanes<float> lanes = p;  // a copy the stores cannot alias
+    int marked = 0;
+    forGroups<ByteKernel256::width>(
+        r, g, b, n, [&](const std::uint8_t* const src[3], int k, int count) __attribute__((always_inline)) {
+            const int m = ByteKernel256::pixels(lanes, src, placed, pixels + 4 * static_cast<std::size_t>(k), count);
+            marked |= m;
+            setMarks(near, k, m);
+        });
+    return marked != 0;
 }
 
 std::atomic<bool> wideLanesAllowed{true};
@@ -318,6 +373,27 @@ bool wideLanes()
 }
 
 // ---- The rest of a chunk, after its levels -----------------------------------------------------
+
+// Calls f(i) for every pixel i < n marked in near.
+template <class F>
+void forMarked(const std::uint64_t* near, int n, F&& f)
+{
+    for (int word = 0; word * 64 < n; ++word)
+        for (std::uint64_t bits = near[word]; bits; bits &= bits - 1) {
+            const int i = 64 * word + __builtin_ctzll(bits);
+            if (i >= n) return;
+            f(i);
+        }
+}
+
+// All n weights are 255 (nullptr: no weights, all pixels fully selected).
+bool allSelected(const std::uint8_t* weights, int n)
+{
+    if (!weights) return true;
+    unsigned all = 255;
+    for (int i = 0; i < n; ++i) all &= weights[i];
+    return all == 255;
+}
 
 // The levels, tone curve, blend and hue step of a chunk of n pixels whose levels were computed
 // into tr, tg, tb with their marks as bits in near (any: some pixel is marked). weights are the pixels'
@@ -330,24 +406,18 @@ void finishChunk(const Levels& levels, int n, const std::uint8_t* weights, const
                  bool any, const long double* f, const Value* full, Store&& store)
 {
     if (any)
-        for (int word = 0; word * 64 < n; ++word)
-            for (std::uint64_t bits = near[word]; bits; bits &= bits - 1) {
-                const int i = 64 * word + __builtin_ctzll(bits);
-                if (i >= n) break;
-                const auto t = levels.exact(r[i], g[i], b[i]);
-                tr[i] = static_cast<std::int32_t>(t[0]);
-                tg[i] = static_cast<std::int32_t>(t[1]);
-                tb[i] = static_cast<std::int32_t>(t[2]);
-            }
-    bool allFull = levels.angle == 0;
-    if (weights && allFull) {
-        unsigned all = 255;
-        for (int i = 0; i < n; ++i) all &= weights[i];
-        allFull = all == 255;
-    }
+        forMarked(near, n, [&](int i) {
+            const auto t = levels.exact(r[i], g[i], b[i]);
+            tr[i] = static_cast<std::int32_t>(t[0]);
+            tg[i] = static_cast<std::int32_t>(t[1]);
+            tb[i] = static_cast<std::int32_t>(t[2]);
+        });
+    const bool allFull = levels.angle == 0 && allSelected(weights, n);
+    // A copy the stores cannot alias, so that what it holds stays in registers.
+    auto put = store;
     if (allFull) {
         // The usual case: every pixel fully selected, no hue step.
-        for (int i = 0; i < n; ++i) store(i, full[tr[i]], full[tg[i]], full[tb[i]]);
+        for (int i = 0; i < n; ++i) put(i, full[tr[i]], full[tg[i]], full[tb[i]]);
         return;
     }
     const std::int64_t top = levels.top;
@@ -360,7 +430,7 @@ void finishChunk(const Levels& levels, int n, const std::uint8_t* weights, const
             v[c] = m == 255 ? full[t[c]]
                             : std::clamp<std::int64_t>(blendK(m, f[t[c]], static_cast<long double>(old[c])), 0, top);
         if (levels.angle != 0) hueStep(v, levels.angle, m);
-        store(i, static_cast<Value>(v[0]), static_cast<Value>(v[1]), static_cast<Value>(v[2]));
+        put(i, static_cast<Value>(v[0]), static_cast<Value>(v[1]), static_cast<Value>(v[2]));
     }
 }
 
@@ -474,7 +544,7 @@ bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue,
             std::uint16_t* const G = green[x];
             std::uint16_t* const B = blue[x];
             const std::uint8_t* const M = mask[x];
-            alignas(16) std::int32_t tr[kChunk], tg[kChunk], tb[kChunk];
+            alignas(32) std::int32_t tr[kChunk], tg[kChunk], tb[kChunk];
             for (int y0 = 1; y0 <= h; y0 += kChunk) {
                 const int n = std::min(kChunk, h - y0 + 1);
                 std::uint64_t near[kChunk / 64] = {};
@@ -507,30 +577,49 @@ void previewColourProcessing(QImage& target, const TScreenBytes& red, const TScr
     const std::array<long double, 256> f = byteToneCurve(toneCurveG(params.gamma));
     std::array<std::uint8_t, 256> full{};
     for (std::size_t t = 0; t < full.size(); ++t) full[t] = roundToByte(f[t]);
+    // The stored values at weight 255 placed at the red, green and blue byte of a pixel.
+    std::array<std::int32_t, 3 * 256> placed{};
+    for (std::size_t t = 0; t < 256; ++t) {
+        placed[t] = full[t] << 16;
+        placed[256 + t] = full[t] << 8;
+        placed[512 + t] = full[t];
+    }
+    const bool fused = wideLanes() && levels.angle == 0;
     const Levels* const lv = &levels;
     const Lanes<float>* const ln = &lanes;
     const long double* const fp = f.data();
     const std::uint8_t* const fullp = full.data();
+    const std::int32_t* const placedp = placed.data();
 
     forEachPreviewRun(
         target, red, green, blue, mapping, mask,
-        [lv, ln, byteLevels, fp, fullp](const std::uint8_t* weights, const std::uint8_t* r, const std::uint8_t* g,
-                            const std::uint8_t* b, std::uint8_t* pixels, std::size_t count) {
-            alignas(16) std::int32_t tr[kChunk], tg[kChunk], tb[kChunk];
+        [lv, ln, byteLevels, fused, fp, fullp, placedp](const std::uint8_t* weights, const std::uint8_t* r,
+                                                        const std::uint8_t* g, const std::uint8_t* b,
+                                                        std::uint8_t* pixels, std::size_t count) {
+            alignas(32) std::int32_t tr[kChunk], tg[kChunk], tb[kChunk];
             const int total = static_cast<int>(count);
             for (int i0 = 0; i0 < total; i0 += kChunk) {
                 const int n = std::min(kChunk, total - i0);
                 std::uint64_t near[kChunk / 64] = {};
-                const bool marked = byteLevels(*ln, r + i0, g + i0, b + i0, n, tr, tg, tb, near);
                 std::uint8_t* const px = pixels + 4 * static_cast<std::size_t>(i0);
-                finishChunk(*lv, n, weights ? weights + i0 : nullptr, r + i0, g + i0, b + i0, tr, tg, tb, near, marked,
-                            fp, fullp, [px](int i, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-                                // One store of the whole pixel; the fourth byte of a 32-bit RGB
-                                // bitmap is 0xFF.
-                                const std::uint32_t v = 0xFF000000u | std::uint32_t{red} << 16 |
-                                                        std::uint32_t{green} << 8 | blue;
-                                std::memcpy(px + 4 * static_cast<std::size_t>(i), &v, 4);
-                            });
+                // One store of the whole pixel; the fourth byte of a 32-bit RGB bitmap is 0xFF.
+                const auto store = [px](int i, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+                    const std::uint32_t v = 0xFF000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+                    std::memcpy(px + 4 * static_cast<std::size_t>(i), &v, 4);
+                };
+                const std::uint8_t* const w = weights ? weights + i0 : nullptr;
+                if (fused && allSelected(w, n)) {
+                    // Fully selected, no hue step: the levels, the lookups and the stores in one
+                    // pass; the pixels near a half are then redone by the definition.
+                    if (fullPixels256(*ln, r + i0, g + i0, b + i0, n, placedp, px, near))
+                        forMarked(near, n, [&](int i) {
+                            const auto t = lv->exact(r[i0 + i], g[i0 + i], b[i0 + i]);
+                            store(i, fullp[t[0]], fullp[t[1]], fullp[t[2]]);
+                        });
+                    continue;
+                }
+                const bool marked = byteLevels(*ln, r + i0, g + i0, b + i0, n, tr, tg, tb, near);
+                finishChunk(*lv, n, w, r + i0, g + i0, b + i0, tr, tg, tb, near, marked, fp, fullp, store);
             }
         });
 }

@@ -29,4 +29,19 @@ QString formatFixed(long double value, int decimals, int minWidth)
     return QString::fromLatin1(buf);
 }
 
+QString formatExponent(long double value)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.14Le", value);
+    QString text = QString::fromLatin1(buf);
+    // glibc writes "d.ddddddddddddddde±XX" (at least two exponent digits); infinities and NaN
+    // have no exponent and stay as they are.
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e < 0) return text.toUpper();
+    const QString mantissa = text.left(e);
+    const QChar sign = text.at(e + 1);
+    const QString digits = text.mid(e + 2);
+    return mantissa + QLatin1Char('E') + sign + digits.rightJustified(4, QLatin1Char('0'));
+}
+
 } // namespace orv

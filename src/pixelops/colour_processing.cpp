@@ -49,8 +49,9 @@ void hueStep(std::array<std::int64_t, 3>& v, std::int16_t angle, std::uint8_t m)
         const std::int64_t hi = std::max({v[0], v[1], v[2]});
         const std::uint16_t component =
             HueComponent(static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi), angle, c);
+        // Both are whole samples, so the blend is exact in integers.
         auto& value = v[static_cast<std::size_t>(c)];
-        value = blendK(m, component, static_cast<long double>(value));
+        value = blendKWhole(m, component, static_cast<std::uint32_t>(value));
     }
 }
 
@@ -395,15 +396,51 @@ bool allSelected(const std::uint8_t* weights, int n)
     return all == 255;
 }
 
+// m·k and (255 − m)·k of the selection blend held as doubles.
+using DoubleWeights = std::array<std::array<double, 2>, 256>;
+const DoubleWeights& doubleWeights()
+{
+    static const auto weights = [] {
+        DoubleWeights w{};
+        const auto& k = blend_detail::kWeights();
+        for (std::size_t m = 0; m < 256; ++m) w[m] = {static_cast<double>(k.a[m]), static_cast<double>(k.b[m])};
+        return w;
+    }();
+    return weights;
+}
+
+// The tone curve of one run: f(t) in extended precision, the same held as doubles, and the
+// stored value at weight 255, round(f) clamped to 0..top; with the blend's weights as doubles.
+template <class Value>
+struct Curve {
+    const long double* f;
+    const double* fd;
+    const Value* full;
+    const DoubleWeights* weights = &doubleWeights();
+};
+
+// round(m·k·f + (255 − m)·k·old) clamped to 0..top, f = curve(t). In double where it rounds as
+// the extended evaluation: with f and old below 2^17 the double value errs by less than
+// 5·2^−53·2^17 (under 1e−10), far inside kSampleMargin; nearer a half the extended blend decides.
+template <class Value>
+inline std::int64_t blendPartial(const Curve<Value>& curve, std::uint8_t m, std::int32_t t, std::int64_t old,
+                                 std::int64_t top)
+{
+    const auto& w = (*curve.weights)[m];
+    const double y = w[0] * curve.fd[t] + w[1] * static_cast<double>(old);
+    const double r = (y + kRoundDouble) - kRoundDouble;
+    if (std::fabs(y - r) < 0.5 - kSampleMargin) return std::clamp<std::int64_t>(static_cast<std::int64_t>(r), 0, top);
+    return std::clamp<std::int64_t>(blendK(m, curve.f[t], static_cast<long double>(old)), 0, top);
+}
+
 // The levels, tone curve, blend and hue step of a chunk of n pixels whose levels were computed
-// into tr, tg, tb with their marks as bits in near (any: some pixel is marked). weights are the pixels'
-// selection weights (nullptr: all 255), r, g, b their old values, f the tone curve and full its
-// stored value at weight 255 (round(f) clamped to 0..top). store(i, red, green, blue) keeps the
-// new values of pixel i.
+// into tr, tg, tb with their marks as bits in near (any: some pixel is marked). weights are the
+// pixels' selection weights (nullptr: all 255), r, g, b their old values. store(i, red, green,
+// blue) keeps the new values of pixel i.
 template <class Value, class Store>
 void finishChunk(const Levels& levels, int n, const std::uint8_t* weights, const Value* r, const Value* g,
                  const Value* b, std::int32_t* tr, std::int32_t* tg, std::int32_t* tb, const std::uint64_t* near,
-                 bool any, const long double* f, const Value* full, Store&& store)
+                 bool any, const Curve<Value>& curve, Store&& store)
 {
     if (any)
         forMarked(near, n, [&](int i) {
@@ -417,6 +454,7 @@ void finishChunk(const Levels& levels, int n, const std::uint8_t* weights, const
     auto put = store;
     if (allFull) {
         // The usual case: every pixel fully selected, no hue step.
+        const Value* const full = curve.full;
         for (int i = 0; i < n; ++i) put(i, full[tr[i]], full[tg[i]], full[tb[i]]);
         return;
     }
@@ -427,8 +465,7 @@ void finishChunk(const Levels& levels, int n, const std::uint8_t* weights, const
         const std::array<std::int32_t, 3> t{tr[i], tg[i], tb[i]};
         std::array<std::int64_t, 3> v{};
         for (std::size_t c = 0; c < 3; ++c)
-            v[c] = m == 255 ? full[t[c]]
-                            : std::clamp<std::int64_t>(blendK(m, f[t[c]], static_cast<long double>(old[c])), 0, top);
+            v[c] = m == 255 ? curve.full[t[c]] : (m == 0 ? old[c] : blendPartial(curve, m, t[c], old[c], top));
         if (levels.angle != 0) hueStep(v, levels.angle, m);
         put(i, static_cast<Value>(v[0]), static_cast<Value>(v[1]), static_cast<Value>(v[2]));
     }
@@ -532,9 +569,13 @@ bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue,
     const Lanes<double> lanes(levels);
     const auto sampleLevels = wideLanes() ? sampleLevels256 : sampleLevels128;
     const std::vector<long double> f = toneCurveTable(toneCurveG(params.gamma));
-    // Weight 255 stores round(f) clamped.
-    std::vector<std::uint16_t> full(65536);
-    for (std::size_t t = 0; t < full.size(); ++t) full[t] = roundToSample(f[t]);
+    std::vector<double> fd(f.size());
+    std::vector<std::uint16_t> full(f.size());
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        fd[t] = static_cast<double>(f[t]);
+        full[t] = roundToSample(f[t]);  // weight 255 stores round(f) clamped
+    }
+    const Curve<std::uint16_t> curve{f.data(), fd.data(), full.data()};
     // After column x the gauge shows round(100·x / w), as a column-by-column loop would.
     LineShareProgress columns(progress, 1, w, w, w);
     forColumnBlocks(
@@ -553,7 +594,7 @@ bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue,
                 if (!any) continue;  // weight 0 keeps every value, also through the hue step
                 const bool marked = sampleLevels(lanes, R + y0, G + y0, B + y0, n, tr, tg, tb, near);
                 // A pixel of weight 0 is stored unchanged (its blends keep every value).
-                finishChunk(levels, n, M + y0, R + y0, G + y0, B + y0, tr, tg, tb, near, marked, f.data(), full.data(),
+                finishChunk(levels, n, M + y0, R + y0, G + y0, B + y0, tr, tg, tb, near, marked, curve,
                             [R, G, B, y0](int i, std::uint16_t r, std::uint16_t g, std::uint16_t b) {
                                 R[y0 + i] = r;
                                 G[y0 + i] = g;
@@ -575,8 +616,13 @@ void previewColourProcessing(QImage& target, const TScreenBytes& red, const TScr
     const Lanes<float> lanes(levels);
     const auto byteLevels = wideLanes() ? byteLevels256 : byteLevels128;
     const std::array<long double, 256> f = byteToneCurve(toneCurveG(params.gamma));
+    std::array<double, 256> fd{};
     std::array<std::uint8_t, 256> full{};
-    for (std::size_t t = 0; t < full.size(); ++t) full[t] = roundToByte(f[t]);
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        fd[t] = static_cast<double>(f[t]);
+        full[t] = roundToByte(f[t]);  // weight 255 stores round(f) clamped
+    }
+    const Curve<std::uint8_t> curve{f.data(), fd.data(), full.data()};
     // The stored values at weight 255 placed at the red, green and blue byte of a pixel.
     std::array<std::int32_t, 3 * 256> placed{};
     for (std::size_t t = 0; t < 256; ++t) {
@@ -587,15 +633,14 @@ void previewColourProcessing(QImage& target, const TScreenBytes& red, const TScr
     const bool fused = wideLanes() && levels.angle == 0;
     const Levels* const lv = &levels;
     const Lanes<float>* const ln = &lanes;
-    const long double* const fp = f.data();
-    const std::uint8_t* const fullp = full.data();
+    const Curve<std::uint8_t>* const cv = &curve;
     const std::int32_t* const placedp = placed.data();
 
     forEachPreviewRun(
         target, red, green, blue, mapping, mask,
-        [lv, ln, byteLevels, fused, fp, fullp, placedp](const std::uint8_t* weights, const std::uint8_t* r,
-                                                        const std::uint8_t* g, const std::uint8_t* b,
-                                                        std::uint8_t* pixels, std::size_t count) {
+        [lv, ln, byteLevels, fused, cv, placedp](const std::uint8_t* weights, const std::uint8_t* r,
+                                                 const std::uint8_t* g, const std::uint8_t* b, std::uint8_t* pixels,
+                                                 std::size_t count) {
             alignas(32) std::int32_t tr[kChunk], tg[kChunk], tb[kChunk];
             const int total = static_cast<int>(count);
             for (int i0 = 0; i0 < total; i0 += kChunk) {
@@ -614,12 +659,12 @@ void previewColourProcessing(QImage& target, const TScreenBytes& red, const TScr
                     if (fullPixels256(*ln, r + i0, g + i0, b + i0, n, placedp, px, near))
                         forMarked(near, n, [&](int i) {
                             const auto t = lv->exact(r[i0 + i], g[i0 + i], b[i0 + i]);
-                            store(i, fullp[t[0]], fullp[t[1]], fullp[t[2]]);
+                            store(i, cv->full[t[0]], cv->full[t[1]], cv->full[t[2]]);
                         });
                     continue;
                 }
                 const bool marked = byteLevels(*ln, r + i0, g + i0, b + i0, n, tr, tg, tb, near);
-                finishChunk(*lv, n, w, r + i0, g + i0, b + i0, tr, tg, tb, near, marked, fp, fullp, store);
+                finishChunk(*lv, n, w, r + i0, g + i0, b + i0, tr, tg, tb, near, marked, *cv, store);
             }
         });
 }

@@ -29,7 +29,9 @@ inline bool runParallel(int columns, std::int64_t samplesPerColumn)
 
 // Runs body(x) for x = 1..columns in blocks of whole columns and after(done) between blocks with
 // the number of columns finished. Within a block the columns run in parallel: a body must read
-// and write only what its own column owns, so the result does not depend on the number of threads.
+// and write only what its own column owns, so the result does not depend on the number of threads
+// nor on which thread takes which column. Threads take a few columns at a time as they come free,
+// which keeps them all busy when other work shares the cores.
 template <class Body, class After>
 void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, After&& after)
 {
@@ -42,7 +44,7 @@ void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, Af
     for (int b = 0; b < blocks; ++b) {
         const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * b / blocks);
         const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * (b + 1) / blocks);
-#pragma omp parallel for schedule(static) if (parallel)
+#pragma omp parallel for schedule(dynamic, 8) if (parallel)
         for (int x = x0; x < x1; ++x) body(x);
         after(x1 - 1);
     }

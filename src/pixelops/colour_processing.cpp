@@ -578,7 +578,8 @@ bool applyColourProcessing(ImagePlane& red, ImagePlane& green, ImagePlane& blue,
     const Curve<std::uint16_t> curve{f.data(), fd.data(), full.data()};
     // After column x the gauge shows round(100·x / w), as a column-by-column loop would.
     LineShareProgress columns(progress, 1, w, w, w);
-    forColumnBlocks(
+    // A column takes long enough that threads may take them one at a time as they come free.
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         w, 3 * static_cast<std::int64_t>(h),
         [&](int x) {
             std::uint16_t* const R = red[x];

@@ -49,7 +49,7 @@ const EditorMenuRow kRows[] = {
     {"View1", "N3Dview1", "3D view", "Ctrl+F6", 0, nullptr, 43, false, "ToolButton11"},
     {"View1", "", "", "", kSeparator},
     {"View1", "Measurements1", "Measurements", "Ctrl+F7", 0, nullptr, 59, true, "ToolButton17"},
-    {"View1", "Colorprocessing1", "Color processing", "Ctrl+F8", kModal, nullptr, 58, false, "ToolButton14"},
+    {"View1", "Colorprocessing1", "Color processing", "Ctrl+F8", kModal, nullptr, 58, true, "ToolButton14"},
     {"View1", "Contrastcurves1", "Contrast curves", "Ctrl+F9", kModal, nullptr, 97, true, "ToolButton47"},
     {"View1", "", "", "", kSeparator},
     {"View1", "Clipboard1", "Clipboard", "Ctrl+F10", 0, nullptr, 20, true, "ToolButton5"},
@@ -203,7 +203,7 @@ const EditorMenuRow kRows[] = {
     {"ToolBar1", "ToolButton11", "3D View", "", kToggle, nullptr, 43, false},
     {"ToolBar1", "ToolButton17", "Measurements", "", kToggle, nullptr, 59, true},
     {"ToolBar1", "ToolButton13", "Layers", "", kButton | kOwnWiring},
-    {"ToolBar1", "ToolButton14", "Color processing", "", kToggle | kModal, nullptr, 58, false},
+    {"ToolBar1", "ToolButton14", "Color processing", "", kToggle | kModal, &E::ToolButton14Click, 58, true},
     {"ToolBar1", "ToolButton47", "Contrast curves", "", kToggle | kModal, nullptr, 97, true},
     {"ToolBar1", "ToolButton5", "Clipboard", "", kToggle, nullptr, 20, true},
     {"ToolBar1", "ToolButton18", "Undo", "", kButton | kOwnWiring},
@@ -267,32 +267,37 @@ void TForm11::openFromMenu(const EditorMenuRow& row)
     Form* form = orv::formNumbered(row.opens);
     if (!form) return;
     if (*row.presses) {
+        // The item presses the toggle (which runs none of the toggle's own handling) and shows the
+        // window itself.
         if (auto* toggle = findChild<QToolButton*>(QString::fromLatin1(row.presses))) {
-            // Pressing the toggle shows the window through the toggle's own rule.
-            if (!toggle->isChecked()) {
-                toggle->click();
-                return;
-            }
+            releaseWithWindow(toggle, form);
+            toggle->setChecked(true);
         }
     }
     if (row.flags & orv::kModal) form->ShowModal();
     else form->Show();
 }
 
+void TForm11::releaseWithWindow(QToolButton* button, Form* form)
+{
+    if (button->property("releasedByWindow").toBool()) return;
+    // The window's hiding (its close box, its Apply, the editor's close) releases the button.
+    connect(form, &Form::hidden, button, [button] { button->setChecked(false); });
+    button->setProperty("releasedByWindow", true);
+}
+
 void TForm11::toggleWindow(QToolButton* button, const EditorMenuRow& row, bool down)
 {
     Form* form = orv::formNumbered(row.opens);
     if (!form) return;
-    if (!button->property("releasedByWindow").toBool()) {
-        // The window's hiding (its close box, its Apply, the editor's close) releases the button.
-        connect(form, &Form::hidden, button, [button] { button->setChecked(false); });
-        button->setProperty("releasedByWindow", true);
-    }
+    releaseWithWindow(button, form);
     if (!down) {
         form->Hide();
         return;
     }
-    if (row.flags & orv::kModal) form->ShowModal();
+    // A toggle with a handler of its own decides itself whether and how the window is shown.
+    if (row.handler) (this->*row.handler)();
+    else if (row.flags & orv::kModal) form->ShowModal();
     else form->Show();
 }
 

@@ -470,6 +470,9 @@ public:
     void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+    // -- Colour processing --
+    // The "Color processing" toggle went down: the window in colour mode, a warning otherwise.
+    void ToolButton14Click();
     // -- Colour spaces, balance and effects --
     // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
     // that size; with `withMask` the selection mask covers it too.
@@ -671,6 +674,8 @@ private:
     // Menu table: shows a row's window (a View item presses its toggle), or follows a toggle.
     void openFromMenu(const orv::EditorMenuRow& row);
     void toggleWindow(QToolButton* button, const orv::EditorMenuRow& row, bool down);
+    // The window's hiding releases the toggle button (connected once).
+    void releaseWithWindow(QToolButton* button, Form* form);
 
     // Display.
     void buildDisplayControls();

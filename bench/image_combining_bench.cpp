@@ -93,15 +93,6 @@ bool verified()
     return ok;
 }
 
-class OmpThreads {
-public:
-    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~OmpThreads() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
-
 void BM_CombineMeanStretched(benchmark::State& state)
 {
     static_assert(W * 3 % 4 == 0, "the peer reads the pictures as one run of bytes");
@@ -110,7 +101,7 @@ void BM_CombineMeanStretched(benchmark::State& state)
         return;
     }
     const int threads = state.range(0) == 0 ? omp_get_max_threads() : int(state.range(0));
-    OmpThreads omp(threads);
+    orv::bench::OmpThreads omp(threads);
     for (auto _ : state) {
         orv::bench::compareSideBySide(
             state, [] { benchmark::DoNotOptimize(combine()); },

@@ -82,20 +82,10 @@ void showCombinedImage(TForm11& editor, CombinedPlanes&& planes, std::int32_t wi
 {
     editor.UnLock1();
     documentResized(editor, width, height);
-    editor.ActiveChannel = "rgb";
-    editor.CompositeView = true;
-    editor.GrayscaleView = false;
-    editor.BicolorView = false;
-    editor.IsoLuminanceView = false;
-    editor.Lock1();
-    editor.RedLoaded = true;
-    editor.GreenLoaded = true;
-    editor.BlueLoaded = true;
+    formats::setColourPlanes(editor, std::move(planes.red), std::move(planes.green), std::move(planes.blue), width, height);
+    // The luminance entries too, though no luminance plane exists.
     editor.LuminanceLoaded = true;
-    editor.RedPlane = std::move(planes.red);
-    editor.GreenPlane = std::move(planes.green);
-    editor.BluePlane = std::move(planes.blue);
-    for (int i = 1; i <= 4; ++i) editor.ChannelSize[i] = {width, height};
+    editor.ChannelSize[4] = {width, height};
     // The planes hold red, green and blue, whatever the previous image's colour space was.
     editor.ColorSpace = "RGB";
     editor.drawimage();

@@ -4,7 +4,6 @@
 // that plain pass, measured side by side in the same iterations.
 
 #include <QSlider>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench_windows.h"
 #include "document/bitmap_view.h"
 #include "document/display_table.h"
 #include "document/editor_module.h"
 #include "frame/forms.h"
-#include "frame/window_set.h"
 
 namespace {
 
@@ -29,12 +28,7 @@ constexpr std::size_t viewPixels = std::size_t(viewWidth) * viewHeight;
 // The window set with a colour image of 6000 × 4000 loaded and a 1920 × 1080 view.
 void prepareEditor()
 {
-    static bool ready = false;
-    if (ready) return;
-    ready = true;
-    static QTemporaryDir home;
-    qputenv("ORVANTICA_HOME", home.path().toLocal8Bit());
-    createWindowSet();
+    if (!orv::bench::createWindowsOnce()) return;
 
     auto fill = [](orv::ImagePlane& p, int salt) {
         p.allocate(imageWidth + 1, imageHeight + 1);

@@ -287,6 +287,7 @@ bool TForm11::fewerThanFiveSelected() const
 
 void TForm11::drawimage()
 {
+    ++redrawCount;
     // 1. Read the zoom and whether the selection outline is wanted.
     Gauge1->setValue(0);
     const long double z = orv::zoomFactor(TrackBar1->value());

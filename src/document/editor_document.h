@@ -75,6 +75,10 @@ struct EditorDocument {
     // Real and imaginary parts of the last transform.
     TSpectrumPlane SpectrumRe;
     TSpectrumPlane SpectrumIm;
+    // Size of the image the spectrum describes (set by the transform and by an opened spectrum
+    // file); the inverse transform gives the image this size.
+    std::int32_t SpectrumWidth = 0;
+    std::int32_t SpectrumHeight = 0;
     // The edited plane in single-channel mode.
     TImagePlane LayerPlane;
     // Colour planes 1, 2, 3 (red, green, blue, or the components of ColorSpace).

@@ -1,7 +1,6 @@
 #include "document/editor_menus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHash>
 #include <QKeySequence>
 #include <QMenu>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "document/editor_window.h"
+#include "frame/window_set.h"
 
 namespace orv {
 
@@ -27,28 +27,28 @@ const EditorMenuRow kRows[] = {
     {"File1", "Open1", "Open...", "Ctrl+O", 0, &E::Open1Click},
     {"File1", "Save1", "Save...", "Ctrl+S", 0, &E::Save1Click},
     {"File1", "Recentfiles1", "Recent files", "", kMenu},
-    {"Recentfiles1", "Mostrecentlyused1", "Most recently used"},
-    {"File1", "Printersetup1", "Printer setup..."},
-    {"File1", "Printpreview1", "Print..."},
+    {"Recentfiles1", "Mostrecentlyused1", "Most recently used", "", kOwnWiring},
+    {"File1", "Printersetup1", "Printer setup...", "", 0, &E::Printersetup1Click},
+    {"File1", "Printpreview1", "Print...", "", 0, &E::Printpreview1Click},
     {"File1", "", "", "", kSeparator | kHidden},
     {"File1", "Associatewithextensions1", "Associate with extensions...", "", 0, nullptr, 29, false},
     {"File1", "Exit1", "Exit", "", 0, &E::Exit1Click},
     // ---- Edit ----
     {"MainMenu1", "Edit1", "Edit", "", kMenu},
-    {"Edit1", "Copy1", "Copy image", "Ctrl+C"},
-    {"Edit1", "Paste1", "Paste as new image", "Ctrl+Shift+V"},
+    {"Edit1", "Copy1", "Copy image", "Ctrl+C", 0, &E::Copy1Click},
+    {"Edit1", "Paste1", "Paste as new image", "Ctrl+Shift+V", 0, &E::Paste1Click},
     // ---- View: each item presses its toggle and shows the window ----
     {"MainMenu1", "View1", "View", "", kMenu},
     {"View1", "Histogram1", "Histogram", "Ctrl+F1", 0, nullptr, 12, false, "ToolButton1"},
     {"View1", "Histogramarea1", "Histogram (area)", "Ctrl+F2", 0, nullptr, 77, false},
     {"View1", "Zoom1", "Zoom", "Ctrl+F3", 0, nullptr, 14, false, "ToolButton9"},
     // Ctrl+F3 belongs to "Zoom": a key on two items would reach neither.
-    {"View1", "Statistics1", "Statistics", "", 0, nullptr, 16, false, "ToolButton10"},
+    {"View1", "Statistics1", "Statistics", "", 0, nullptr, 16, true, "ToolButton10"},
     {"View1", "Densitogram1", "Densitogram", "Ctrl+F4", 0, nullptr, 32, false, "ToolButton6"},
-    {"View1", "FFT2", "FFT", "Ctrl+F5", 0, nullptr, 37, false, "ToolButton8"},
+    {"View1", "FFT2", "FFT", "Ctrl+F5", 0, nullptr, 37, true, "ToolButton8"},
     {"View1", "N3Dview1", "3D view", "Ctrl+F6", 0, nullptr, 43, false, "ToolButton11"},
     {"View1", "", "", "", kSeparator},
-    {"View1", "Measurements1", "Measurements", "Ctrl+F7", 0, nullptr, 59, false, "ToolButton17"},
+    {"View1", "Measurements1", "Measurements", "Ctrl+F7", 0, nullptr, 59, true, "ToolButton17"},
     {"View1", "Colorprocessing1", "Color processing", "Ctrl+F8", kModal, nullptr, 58, false, "ToolButton14"},
     {"View1", "Contrastcurves1", "Contrast curves", "Ctrl+F9", kModal, nullptr, 97, true, "ToolButton47"},
     {"View1", "", "", "", kSeparator},
@@ -111,8 +111,8 @@ const EditorMenuRow kRows[] = {
     {"Filters1", "Sharpening1", "Sharpening...", "", 0, nullptr, 73, false},
     {"Filters1", "Houghtransform1", "Hough transform...", "", 0, nullptr, 69, false},
     {"Filters1", "Frequencydomain1", "Frequency domain", "", kMenu},
-    {"Frequencydomain1", "FFT1", "FFT (512x512)"},
-    {"Frequencydomain1", "FFT3", "FFT...", "", 0, nullptr, 81, false},
+    {"Frequencydomain1", "FFT1", "FFT (512x512)", "", 0, &E::FFT1Click},
+    {"Frequencydomain1", "FFT3", "FFT...", "", 0, nullptr, 81, true},
     {"Frequencydomain1", "GeneratePSF1", "Generate PSF(r)...", "", 0, nullptr, 39, false},
     {"Filters1", "Colorweightcenter1", "Color weight center", "", kMenu | kHidden},
     {"Colorweightcenter1", "Mean1", "Color weight center", "", 0, &E::Mean1Click},
@@ -126,7 +126,7 @@ const EditorMenuRow kRows[] = {
     // ---- Filters (colour operations) ----
     {"MainMenu1", "RGBfilters1", "Filters", "", kMenu | kDisabled},
     {"RGBfilters1", "Optimizehistogram2", "Optimize histogram", "", kMenu},
-    {"Optimizehistogram2", "Optimizehistogramuniform1", "Uniform"},
+    {"Optimizehistogram2", "Optimizehistogramuniform1", "Uniform", "", 0, &E::Optimizehistogramuniform1Click},
     {"Optimizehistogram2", "CDF2", "CDF", "", 0, &E::CDF2Click},
     {"RGBfilters1", "", "", "", kSeparator},
     {"RGBfilters1", "Colors1", "Colors", "", kMenu},
@@ -142,9 +142,10 @@ const EditorMenuRow kRows[] = {
     {"RGBfilters1", "", "", "", kSeparator},
     {"RGBfilters1", "Unsharpmask1", "Unsharp mask...", "", 0, nullptr, 94, false},
     {"RGBfilters1", "Sharpening2", "Sharpening", "", kMenu},
-    {"Sharpening2", "Lightsharpening1", "Light "},
+    {"Sharpening2", "Lightsharpening1", "Light ", "", 0, &E::Lightsharpening1Click},
+    // "Laplace " and "Smart" run buttons of the "Tools - shortcuts" window: they come with it.
     {"Sharpening2", "Laplacesharpening1", "Laplace "},
-    {"Sharpening2", "Strong1", "Strong"},
+    {"Sharpening2", "Strong1", "Strong", "", 0, &E::Strong1Click},
     {"Sharpening2", "Smart1", "Smart"},
     {"RGBfilters1", "", "", "", kSeparator},
     {"RGBfilters1", "Smoothing1", "Smoothing...", "", 0, nullptr, 95, true},
@@ -179,10 +180,11 @@ const EditorMenuRow kRows[] = {
     {"Settings1", "Misc1", "General...", "", kModal, nullptr, 85, true},
     // ---- Help ----
     {"MainMenu1", "Help1", "Help", "", kMenu},
-    {"Help1", "GotoOrvanticahomepage1", "Orvantica homepage"},
+    {"Help1", "GotoOrvanticahomepage1", "Orvantica homepage", "", 0, &E::GotoOrvanticahomepage1Click},
     {"Help1", "About1", "About...", "F1", kModal, nullptr, 2, false},
     {"Help1", "Keyboardshortcuts1", "Keyboard shortcuts", "", 0, nullptr, 98, false},
     // ---- Key-only items of the window ----
+    // Runs the crop window's "Crop" in mode "Selection": it comes with that window.
     {"Invis1", "Croptoselection1", "Crop to selection", "Ctrl+Shift+H"},
     {"Invis1", "Centering1", "Centering", "C", 0, &E::Centering1Click},
     {"Invis1", "SelectAll1", "Select All ", "Ctrl+A", 0, &E::SelectAll1Click},
@@ -195,11 +197,11 @@ const EditorMenuRow kRows[] = {
     {"ToolBar1", "ToolButton1", "Histogram", "", kToggle, nullptr, 12, false},
     {"ToolBar1", "ToolButton16", "Histogram (area)", "", kToggle, nullptr, 77, false},
     {"ToolBar1", "ToolButton9", "Zoom", "", kToggle, nullptr, 14, false},
-    {"ToolBar1", "ToolButton10", "PSF", "", kToggle, nullptr, 16, false},
+    {"ToolBar1", "ToolButton10", "PSF", "", kToggle, nullptr, 16, true},
     {"ToolBar1", "ToolButton6", "Densitogram", "", kToggle, nullptr, 32, false},
-    {"ToolBar1", "ToolButton8", "FFT", "", kToggle, nullptr, 37, false},
+    {"ToolBar1", "ToolButton8", "FFT", "", kToggle, nullptr, 37, true},
     {"ToolBar1", "ToolButton11", "3D View", "", kToggle, nullptr, 43, false},
-    {"ToolBar1", "ToolButton17", "Measurements", "", kToggle, nullptr, 59, false},
+    {"ToolBar1", "ToolButton17", "Measurements", "", kToggle, nullptr, 59, true},
     {"ToolBar1", "ToolButton13", "Layers", "", kButton | kOwnWiring},
     {"ToolBar1", "ToolButton14", "Color processing", "", kToggle | kModal, nullptr, 58, false},
     {"ToolBar1", "ToolButton47", "Contrast curves", "", kToggle | kModal, nullptr, 97, true},
@@ -208,17 +210,17 @@ const EditorMenuRow kRows[] = {
     // ---- "Shortcuts" bar: one-click operations ----
     {"ToolBar2", "ToolButton19", "Less brightness", "", kButton},
     {"ToolBar2", "ToolButton20", "More brightness", "", kButton},
-    {"ToolBar2", "ToolButton42", "Less contrast", "", kButton},
-    {"ToolBar2", "ToolButton44", "More contrast", "", kButton},
+    {"ToolBar2", "ToolButton42", "Less contrast", "", kButton, &E::ToolButton42Click},
+    {"ToolBar2", "ToolButton44", "More contrast", "", kButton, &E::ToolButton44Click},
     {"ToolBar2", "ToolButton21", "Gamma (-)", "", kButton},
     {"ToolBar2", "ToolButton22", "Gamma(+)", "", kButton},
     {"ToolBar2", "ToolButton24", "Binning 2x2", "", kButton},
     {"ToolBar2", "ToolButton25", "Binning 3x3", "", kButton},
     {"ToolBar2", "ToolButton27", "Remove gradient", "", kButton},
     {"ToolBar2", "ToolButton29", "Mean softening", "", kButton},
-    {"ToolBar2", "ToolButton45", "Light sharpening", "", kButton},
+    {"ToolBar2", "ToolButton45", "Light sharpening", "", kButton, &E::ToolButton45Click},
     {"ToolBar2", "ToolButton30", "Laplace sharpening", "", kButton},
-    {"ToolBar2", "ToolButton46", "Strong sharpening", "", kButton},
+    {"ToolBar2", "ToolButton46", "Strong sharpening", "", kButton, &E::ToolButton46Click},
     {"ToolBar2", "ToolButton31", "Smart sharpening", "", kButton},
     {"ToolBar2", "ToolButton32", "Histogram optimization", "", kButton},
     {"ToolBar2", "ToolButton34", "Rotate left", "", kButton},
@@ -234,10 +236,9 @@ const EditorMenuRow kRows[] = {
 
 Form* formNumbered(int number)
 {
-    const QString name = QStringLiteral("Form%1").arg(number);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name)
-            if (auto* form = qobject_cast<Form*>(w)) return form;
+    // Docked windows are no top-level widgets: look in the window set.
+    for (Form* form : windowSet())
+        if (form->formNumber() == number) return form;
     return nullptr;
 }
 

@@ -76,6 +76,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     buildChannelControls();
     createUndoControls();
     buildEditorMenus();
+    buildShellControls();
     tools->addWidget(CheckBox2);
     buildDisplayControls();
     buildViewportControls();

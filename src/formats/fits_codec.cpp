@@ -141,7 +141,48 @@ QByteArray textCard(const QByteArray& keyword, const QByteArray& value)
     return card;
 }
 
-QByteArray headerBlock(int planes, std::int32_t width, std::int32_t height, SampleRange range)
+namespace {
+
+// Printable ASCII as a header allows it; anything else becomes "?".
+QByteArray headerText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) out += (c.unicode() >= 0x20 && c.unicode() <= 0x7E) ? static_cast<char>(c.unicode()) : '?';
+    return out;
+}
+
+} // namespace
+
+QByteArray stringCard(const QByteArray& keyword, const QString& text)
+{
+    // Columns 11..80 hold the quoted text: at most 68 characters between the quotes.
+    QByteArray quoted;
+    for (const char c : headerText(text)) {
+        const int need = c == '\'' ? 2 : 1;
+        if (quoted.size() + need > 68) break;
+        quoted += c;
+        if (c == '\'') quoted += c;
+    }
+    // Fixed-format strings are at least 8 characters long between the quotes.
+    if (quoted.size() < 8) quoted += QByteArray(8 - quoted.size(), ' ');
+    return padded(padded(keyword.left(8), 8) + "= '" + quoted + "'", kCardSize);
+}
+
+QList<QByteArray> commentCards(const QString& text)
+{
+    const QByteArray ascii = headerText(text);
+    QList<QByteArray> cards;
+    qsizetype at = 0;
+    do {
+        cards << padded("COMMENT " + ascii.mid(at, kCardSize - 8), kCardSize);
+        at += kCardSize - 8;
+    } while (at < ascii.size());
+    return cards;
+}
+
+QByteArray headerBlock(int planes, std::int32_t width, std::int32_t height, SampleRange range,
+                       const QList<QByteArray>& extraCards)
 {
     QByteArray h;
     h.reserve(kBlockSize);
@@ -156,8 +197,9 @@ QByteArray headerBlock(int planes, std::int32_t width, std::int32_t height, Samp
     h += textCard("EXTENDED", "T");
     h += textCard("CREATOR ", "'Orvantica'");
     if (range == SampleRange::Signed) h += integerCard("BZERO   ", 32768);
+    for (const QByteArray& card : extraCards) h += card;
     h += "END";
-    h += QByteArray(kBlockSize - h.size(), ' ');
+    h += QByteArray((kBlockSize - h.size() % kBlockSize) % kBlockSize, ' ');
     return h;
 }
 
@@ -335,14 +377,14 @@ DecodeResult decodeFile(const QString& path, SampleRange range, Planes planes, P
 }
 
 FileResult encode(QIODevice& out, const ImagePlane* const* planes, int count, std::int32_t width,
-                  std::int32_t height, SampleRange range, Progress& progress)
+                  std::int32_t height, SampleRange range, Progress& progress, const QList<QByteArray>& extraCards)
 {
     if (count != 1 && count != 3) return FileResult::failure(QStringLiteral("A FITS file holds one or three planes"));
     if (width < 1 || height < 1) return FileResult::failure(QStringLiteral("There is no image to write"));
     for (int p = 0; p < count; ++p)
         if (planes[p]->columns() <= width || planes[p]->rows() <= height)
             return FileResult::failure(QStringLiteral("A plane is smaller than the image"));
-    const QByteArray header = headerBlock(count, width, height, range);
+    const QByteArray header = headerBlock(count, width, height, range, extraCards);
     if (out.write(header) != header.size()) return FileResult::failure(out.errorString());
     const std::uint16_t flip = range == SampleRange::Signed ? 0x8000 : 0;
     const int blockRows = rowsPerBlock(width, 2);
@@ -367,11 +409,12 @@ FileResult encode(QIODevice& out, const ImagePlane* const* planes, int count, st
 }
 
 FileResult writeFile(const QString& path, const ImagePlane* const* planes, int count,
-                     std::int32_t width, std::int32_t height, SampleRange range, Progress& progress)
+                     std::int32_t width, std::int32_t height, SampleRange range, Progress& progress,
+                     const QList<QByteArray>& extraCards)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return FileResult::failure(file.errorString());
-    FileResult written = encode(file, planes, count, width, height, range, progress);
+    FileResult written = encode(file, planes, count, width, height, range, progress, extraCards);
     if (!written) {
         file.cancelWriting();
         return written;

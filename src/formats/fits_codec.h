@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,16 @@ enum class SampleRange { Signed, Unsigned };
 QByteArray integerCard(const QByteArray& keyword, std::int64_t value);
 // The same with a text value written as given (for example "T" or "'Orvantica'").
 QByteArray textCard(const QByteArray& keyword, const QByteArray& value);
-// The whole 2880-byte header of a file this program writes (one or three planes).
-QByteArray headerBlock(int planes, std::int32_t width, std::int32_t height, SampleRange range);
+// A card holding a text value: the text in single quotes (quotes inside doubled) from column 11,
+// cut to fit the card; characters outside printable ASCII become "?".
+QByteArray stringCard(const QByteArray& keyword, const QString& text);
+// COMMENT cards holding `text` (printable ASCII, "?" for other characters), 72 characters per
+// card; one blank card for an empty text.
+QList<QByteArray> commentCards(const QString& text);
+// The header of a file this program writes (one or three planes), with `extraCards` (80-byte
+// cards each) before END: 2880 bytes, or whole blocks of it when the cards need more.
+QByteArray headerBlock(int planes, std::int32_t width, std::int32_t height, SampleRange range,
+                       const QList<QByteArray>& extraCards = {});
 
 // What the header says, as far as reading needs it.
 struct Header {
@@ -103,13 +112,15 @@ private:
 DecodeResult decodeFile(const QString& path, SampleRange range, Planes planes, Progress& progress);
 
 // Writes planes[0..count-1] (count 1 or 3), each at least (width + 1) × (height + 1), as a FITS
-// file through `out`: the header of headerBlock, the samples, zero padding. Progress as for
-// reading. Returns false with a reason when the device refuses a write.
+// file through `out`: the header of headerBlock (with `extraCards`), the samples, zero padding.
+// Progress as for reading. Returns false with a reason when the device refuses a write.
 FileResult encode(QIODevice& out, const ImagePlane* const* planes, int count, std::int32_t width,
-                  std::int32_t height, SampleRange range, Progress& progress);
+                  std::int32_t height, SampleRange range, Progress& progress,
+                  const QList<QByteArray>& extraCards = {});
 
 // encode() into `path`, replacing the file only when everything was written.
 FileResult writeFile(const QString& path, const ImagePlane* const* planes, int count,
-                     std::int32_t width, std::int32_t height, SampleRange range, Progress& progress);
+                     std::int32_t width, std::int32_t height, SampleRange range, Progress& progress,
+                     const QList<QByteArray>& extraCards = {});
 
 } // namespace orv::fits

@@ -4,16 +4,15 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <limits>
 
 #include "frame/startup.h"
+#include "platform/chart_bitmap.h"
 
 TForm24* Form24 = nullptr;
 
@@ -107,23 +106,7 @@ void TForm24::CheckBox1Click()
 
 void TForm24::Button1Click() { Hide(); }
 
-void TForm24::Button2Click()
-{
-    orv::FileDialogRequest request;
-    request.directory = SaveDialog1.InitialDir;
-    request.fileName = SaveDialog1.FileName;
-    request.filters = {QStringLiteral("Bitmap file *.BMP (*.bmp)")};
-    request.filterIndex = SaveDialog1.FilterIndex;
-    request.defaultSuffix = QStringLiteral("bmp");
-    const auto name = orv::ui().saveFileName(request);
-    if (!name) return;
-    SaveDialog1.FileName = *name;
-    SaveDialog1.FilterIndex = request.filterIndex;
-    const QImage picture = Chart1->grab().toImage();
-    QSaveFile file(*name);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        orv::showMessage(QStringLiteral("Could not write ") + *name);
-}
+void TForm24::Button2Click() { orv::saveChartAsBitmap(Chart1, SaveDialog1); }
 
 void TForm24::FormClose(CloseAction& action)
 {

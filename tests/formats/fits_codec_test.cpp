@@ -69,6 +69,40 @@ TEST(FitsCards, HeaderBlocksOfTheFourVariants)
     }
 }
 
+TEST(FitsCards, TextAndCommentCards)
+{
+    EXPECT_EQ(fits::stringCard("OBJECT", "M 42"), QByteArray("OBJECT  = 'M 42    '").leftJustified(80, ' '));
+    EXPECT_EQ(fits::stringCard("OBSERVER", "O'Neil \u00e9").left(25), QByteArray("OBSERVER= 'O''Neil ?'    "));
+    // A long text is cut inside the card, never in the middle of a doubled quote.
+    const QByteArray longCard = fits::stringCard("TELESCOP", QString(67, 'x') + "'y");
+    EXPECT_EQ(longCard, "TELESCOP= '" + QByteArray(67, 'x') + "' ");
+    const QList<QByteArray> comments = fits::commentCards(QString(100, 'c'));
+    ASSERT_EQ(comments.size(), 2);
+    EXPECT_EQ(comments[0], "COMMENT " + QByteArray(72, 'c'));
+    EXPECT_EQ(comments[1], ("COMMENT " + QByteArray(28, 'c')).leftJustified(80, ' '));
+    EXPECT_EQ(fits::commentCards(QString()), QList<QByteArray>{QByteArray("COMMENT").leftJustified(80, ' ')});
+
+    // Cards beyond the first block make the header two blocks long, and it still reads.
+    QList<QByteArray> many;
+    for (int i = 0; i < 30; ++i) many << fits::stringCard("OBSERVER", QString::number(i));
+    const QByteArray h = fits::headerBlock(1, 2, 2, SampleRange::Signed, many);
+    EXPECT_EQ(h.size(), 2 * 2880);
+    EXPECT_EQ(endCardOffset(h), 40 * 80);
+    ImagePlane plane(3, 3);
+    plane[2][2] = 7;
+    const ImagePlane* planes[] = {&plane};
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    NullProgress progress;
+    ASSERT_TRUE(fits::encode(out, planes, 1, 2, 2, SampleRange::Signed, progress, many));
+    EXPECT_EQ(bytes.size(), 3 * 2880);
+    const QString path = writeTestFile("two-block-header.fits", bytes);
+    const DecodeResult read = fits::decodeFile(path, SampleRange::Signed, fits::Planes::All, progress);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.image.planes[0][2][2], 7);
+}
+
 TEST(FitsWrite, GoldenBytesOfATwoByTwoFile)
 {
     // Row y = 1 holds 0 and 1, row y = 2 holds 32768 and 65535.

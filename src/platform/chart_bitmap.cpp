@@ -1,0 +1,28 @@
+#include "platform/chart_bitmap.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace orv {
+
+void saveChartAsBitmap(QWidget* chart, FileDialogMemory& dialog)
+{
+    FileDialogRequest request;
+    request.directory = dialog.InitialDir;
+    request.fileName = dialog.FileName;
+    request.filters = {QStringLiteral("Bitmap file *.BMP (*.bmp)")};
+    request.filterIndex = dialog.FilterIndex;
+    request.defaultSuffix = QStringLiteral("bmp");
+    const std::optional<QString> name = ui().saveFileName(request);
+    if (!name) return;
+    dialog.FileName = *name;
+    dialog.FilterIndex = request.filterIndex;
+    const QImage picture = chart->grab().toImage();
+    QSaveFile file(*name);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+        showMessage(QStringLiteral("Could not write ") + *name);
+}
+
+} // namespace orv

@@ -119,9 +119,25 @@ LineAdder<T> lineAdder(CombineMethod method, Step step)
 
 // The sums become planes in tiles of kTileLines scan lines × kTileColumns pixels, through a
 // buffer that stays in the first-level cache: a band of scan lines is read from left to right,
-// and every column receives its run of kTileLines samples (two cache lines) at once.
+// and every column receives its run of kTileLines samples (two cache lines) at once. The band's
+// scan lines are too many streams for the processor to foresee, so the next tile's sums and
+// column runs are fetched ahead explicitly.
 constexpr int kTileLines = 64;
 constexpr int kTileColumns = 16;
+
+template <class T>
+void prefetchRead(const T* p, std::size_t count)
+{
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t o = 0; o < count * sizeof(T); o += 64) __builtin_prefetch(bytes + o, 0);
+}
+
+void prefetchWrite(const std::uint16_t* p, int count)
+{
+    const char* bytes = reinterpret_cast<const char*>(p);
+    // A run that does not start on a line boundary reaches into one more line.
+    for (std::size_t o = 0; o < count * sizeof(std::uint16_t) + 64; o += 64) __builtin_prefetch(bytes + o, 1);
+}
 
 // Plane sample (x + 1, H − i) = value(sum of channel c at pixel (x, i)) for the three planes.
 template <class T, class Value>
@@ -140,8 +156,13 @@ void writePlanes(const T* sums, int w, int h, CombinedPlanes& out, Value value)
         std::uint16_t tile[3][kTileColumns][kTileLines];
         for (int x0 = 0; x0 < w; x0 += kTileColumns) {
             const int columns = std::min(w, x0 + kTileColumns) - x0;
+            const int next = x0 + kTileColumns;
+            const int nextColumns = std::min(w - next, kTileColumns);
+            for (int c = 0; c < 3; ++c)
+                for (int x = 0; x < nextColumns; ++x) prefetchWrite((*planes[c])[next + x + 1] + bottom, lines);
             for (int k = 0; k < lines; ++k) {
                 const T* a = sums + (std::size_t(i0 + k) * w + x0) * 3;
+                if (nextColumns > 0) prefetchRead(a + kTileColumns * 3, std::size_t(nextColumns) * 3);
                 const int y = lines - 1 - k;  // position from the band's bottom row
                 for (int x = 0; x < columns; ++x, a += 3) {
                     tile[0][x][y] = value(a[0]);

@@ -2,7 +2,7 @@
 
   batch_check.py fixtures FOLDER
       Writes the pictures of the batch lists: 24-bit and 8-bit bitmaps with odd widths (Pillow),
-      JPEG files (cjpeg of libjpeg-turbo, from a PPM written here), pictures of another size, a
+      JPEG files (cjpeg of libjpeg-turbo), pictures of another size, a
       one-row pair, a black-and-white pair, and a bitmap named "hidden.png" (an ending the batch
       list does not read).
   batch_check.py combine FOLDER
@@ -38,6 +38,8 @@ import numpy as np
 from astropy.io import fits
 from PIL import Image
 
+from calibration_check import write_jpeg
+
 failures = []
 
 
@@ -59,15 +61,6 @@ def fixtures(folder):
     def bmp(name, rgb):
         Image.fromarray(np.asarray(rgb, dtype=np.uint8), "RGB").save(path(folder, name), format="BMP")
 
-    def jpeg(name, rgb, quality):
-        ppm = path(folder, name + ".ppm")
-        h, w, _ = rgb.shape
-        with open(ppm, "wb") as f:
-            f.write(b"P6\n%d %d\n255\n" % (w, h))
-            f.write(np.asarray(rgb, dtype=np.uint8).tobytes())
-        subprocess.run(["cjpeg", "-quality", str(quality), "-outfile", path(folder, name), ppm], check=True)
-        os.remove(ppm)
-
     def noise(w, h):
         return rng.randint(0, 256, size=(h, w, 3)).astype(np.uint8)
 
@@ -81,8 +74,9 @@ def fixtures(folder):
         path(folder, "pal8.bmp"), format="BMP")
     y, x = np.mgrid[0:5, 0:7]
     smooth = np.stack([x * 30 + 20, y * 40 + 10, (x + y) * 15 + 60], axis=-1).astype(np.uint8)
-    jpeg("photo.jpg", smooth, 90)
-    jpeg("photo2.JPEG", smooth[:, ::-1, :], 75)
+    write_jpeg(folder, "photo", smooth)
+    write_jpeg(folder, "photo2", np.ascontiguousarray(smooth[:, ::-1, :]))
+    os.replace(path(folder, "photo2.jpg"), path(folder, "photo2.JPEG"))
     # Black and white: both white in the top-left quarter.
     bw1 = np.zeros((3, 5, 3), np.uint8)
     bw1[:, :3] = 255

@@ -47,6 +47,12 @@ QString ending(const QString& fileName) { return QFileInfo(fileName).suffix().to
 
 QString cleanFolder(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
+// The name of a file-system model's entry as the folder holds it ("..", not its caption).
+QString entryName(const QModelIndex& index)
+{
+    return index.data(QFileSystemModel::FileNameRole).toString();
+}
+
 // The list's model: the parent-folder entry reads " ..".
 class BrowserFileModel final : public QFileSystemModel {
 public:
@@ -54,7 +60,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.column() == 0 && fileName(index) == QLatin1String(".."))
+        if (role == Qt::DisplayRole && index.column() == 0 && entryName(index) == QLatin1String(".."))
             return QStringLiteral(" ..");
         return QFileSystemModel::data(index, role);
     }
@@ -159,11 +165,7 @@ void FolderBox::setPath(const QString& folder)
     setToolTip(itemText(0));
 }
 
-void FolderBox::choose(const QString& folder)
-{
-    setPath(folder);
-    emit pathChosen(folder);
-}
+void FolderBox::choose(const QString& folder) { emit pathChosen(folder); }
 
 void FolderBox::showPopup()
 {
@@ -331,7 +333,7 @@ void BrowserPane::refreshList()
 BrowserItemKind BrowserPane::itemKind(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != files_) return BrowserItemKind::None;
-    if (files_->fileName(index) == QLatin1String("..")) return BrowserItemKind::Parent;
+    if (entryName(index) == QLatin1String("..")) return BrowserItemKind::Parent;
     const QFileInfo info = files_->fileInfo(index);
     if (info.isDir()) return BrowserItemKind::Folder;
     if (info.isFile()) return BrowserItemKind::File;
@@ -356,7 +358,7 @@ QModelIndex BrowserPane::itemNamed(const QString& name) const
     const QModelIndex root = KwFilelistView281->rootIndex();
     for (int row = 0; row < files_->rowCount(root); ++row) {
         const QModelIndex index = files_->index(row, 0, root);
-        if (files_->fileName(index) == name) return index;
+        if (entryName(index) == name) return index;
     }
     return {};
 }

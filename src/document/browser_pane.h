@@ -76,7 +76,7 @@ public:
     void showPopup() override;
     void hidePopup() override;
     QTreeView* tree() const { return tree_; }
-    // Chooses `folder` as a click in the tree does: the path and pathChosen.
+    // Chooses `folder` as a click in the tree does (the list then moves the box to it).
     void choose(const QString& folder);
 
 signals:

@@ -26,11 +26,13 @@ struct JpegJob {
     qint64 maxBytes = 0;
 };
 
-// The strongest reduction libjpeg offers whose picture still covers `box`.
+// The strongest reduction libjpeg offers whose picture is still at least as large as the
+// picture fitted into `box`.
 unsigned previewDenominator(unsigned width, unsigned height, QSize box)
 {
+    const QSize fitted = QSize(int(width), int(height)).scaled(box, Qt::KeepAspectRatio);
     for (unsigned d : {8u, 4u, 2u})
-        if ((width + d - 1) / d >= unsigned(box.width()) && (height + d - 1) / d >= unsigned(box.height())) return d;
+        if ((width + d - 1) / d >= unsigned(fitted.width()) && (height + d - 1) / d >= unsigned(fitted.height())) return d;
     return 1;
 }
 

@@ -21,7 +21,7 @@ namespace orv {
 PictureResult decodeJpegPicture(const QByteArray& bytes);
 
 // The same picture reduced by libjpeg while it decodes (scale 1/2, 1/4 or 1/8: the strongest that
-// still covers `box`), for previews; refused like decodeJpegPicture, and when the reduced picture
+// keeps it at least as large as the picture fitted into `box`), for previews; refused like decodeJpegPicture, and when the reduced picture
 // would take more than `maxBytes`.
 PictureResult decodeJpegPreview(const QByteArray& bytes, QSize box, qint64 maxBytes);
 

@@ -229,7 +229,12 @@ bool TForm101::paintPage(QPagedPaintDevice& device) const
 void TForm101::DsFancyButton2Click()
 {
     if (!Form11) return;
-    if (!paintPage(Form11->printer())) {
+    QPrinter& printer = Form11->printer();
+    // Without a printer (or a file to print into) a job is not even tried: the platform's printer
+    // would stay "active" after such a failed start and refuse every change afterwards.
+    const bool destination = printer.outputFormat() == QPrinter::NativeFormat ? !printer.printerName().isEmpty()
+                                                                                : !printer.outputFileName().isEmpty();
+    if (!destination || !paintPage(printer)) {
         offerPdf();
         return;
     }

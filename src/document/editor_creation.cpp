@@ -86,10 +86,11 @@ void TForm11::attachIcons()
     for (const orv::IconPlace& place : orv::editorIconPlaces()) {
         const QIcon icon = lists[place.list]->value(place.index);
         const QString name = QString::fromLatin1(place.control);
-        if (auto* action = findChild<QAction*>(name)) {
-            action->setIcon(icon);
-        } else if (auto* button = findChild<QToolButton*>(name)) {
+        // A toolbar button first: the toolbar's action that holds it carries the same name.
+        if (auto* button = findChild<QToolButton*>(name)) {
             button->setIcon(icon);
+        } else if (auto* action = findChild<QAction*>(name)) {
+            action->setIcon(icon);
         } else if (auto* page = findChild<QWidget*>(name)) {
             // A page of a page control: its tab shows the icon.
             for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())

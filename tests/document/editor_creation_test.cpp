@@ -29,8 +29,8 @@ const QList<QIcon>& iconList(int list)
 // The icon a control of the editor shows: a menu item, a toolbar button or a page's tab.
 std::optional<QIcon> shownIcon(const QString& name)
 {
-    if (auto* action = Form11->findChild<QAction*>(name)) return action->icon();
     if (auto* button = Form11->findChild<QToolButton*>(name)) return button->icon();
+    if (auto* action = Form11->findChild<QAction*>(name)) return action->icon();
     if (auto* page = Form11->findChild<QWidget*>(name))
         for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
             if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabIcon(tabs->indexOf(page));

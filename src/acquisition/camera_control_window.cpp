@@ -33,6 +33,7 @@
 #include "acquisition/night_colors_window.h"
 #include "acquisition/port_settings_window.h"
 #include "acquisition/schedule_window.h"
+#include "acquisition/video_capture_window.h"
 #include "core/program_folder.h"
 #include "core/rounding.h"
 #include "document/editor_window.h"
@@ -527,6 +528,8 @@ void TForm1::FormClose(CloseAction& action)
 
 void TForm1::endShutterUse()
 {
+    // Video capture's motion trigger would open the shutter again.
+    if (Form26) Form26->stopMotionTrigger();
     if (TaskListRunning()) Image5Click();
     if (ExposureRunning) Image6Click();
     orv::releaseShutterPort(PortHandle);

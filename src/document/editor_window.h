@@ -403,6 +403,10 @@ public:
     // The three colour planes, their recorded sizes and the mask all match the image's size.
     bool toneColourPlanesReady() const;
 
+    // ---- Red eyes ---------------------------------------------------------------------------
+    // "Remove red eyes effect (auto)" (Tools): the red-eye window's automatic reduction.
+    void Removeredeyeseffectauto1Click();
+
     // ---- Menus, toolbars and key-only items (document/editor_menus.h) -------------------------
     // Builds them from the menu table, connects each row and sets the members named in it.
     void buildEditorMenus();

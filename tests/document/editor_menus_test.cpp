@@ -71,7 +71,12 @@ TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
             if (w->formNumber() == row.opens) window = w;
         ASSERT_NE(window, nullptr) << row.name;
         window->Hide();
+        // An item the channel mode disables (colour-mode items in single-plane mode) is wired
+        // all the same: enable it for the check.
+        const bool enabled = a->isEnabled();
+        a->setEnabled(true);
         a->trigger();
+        a->setEnabled(enabled);
         EXPECT_TRUE(window->Visible()) << row.name;
         window->Hide();
     }

@@ -23,7 +23,7 @@ using E = TForm11;
 const EditorMenuRow kRows[] = {
     // ---- File ----
     {"MainMenu1", "File1", "File", "", kMenu},
-    {"File1", "New1", "New...", "Ctrl+N", 0, nullptr, 82, false},
+    {"File1", "New1", "New...", "Ctrl+N", 0, nullptr, 82, true},
     {"File1", "Open1", "Open...", "Ctrl+O", 0, &E::Open1Click},
     {"File1", "Save1", "Save...", "Ctrl+S", 0, &E::Save1Click},
     {"File1", "Recentfiles1", "Recent files", "", kMenu},
@@ -77,7 +77,7 @@ const EditorMenuRow kRows[] = {
     {"Rotate1", "CWClockwise1", "90 deg.", "", 0, &E::CWClockwise1Click},
     {"Rotate1", "Freerotate1", "Free rotation...", "", kModal, nullptr, 87, true},
     {"Image3", "", "", "", kSeparator},
-    {"Image3", "Addlogo1", "Add logo...", "", 0, nullptr, 31, false},
+    {"Image3", "Addlogo1", "Add logo...", "", 0, nullptr, 31, true},
     {"Image3", "Scattergram1", "Scattergram..."},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Removedarkframe1", "Remove dark frame...", "", 0, &E::Removedarkframe1Click},
@@ -161,9 +161,9 @@ const EditorMenuRow kRows[] = {
     {"Artistic1", "Oldphotography1", "Old photography...", "", 0, &E::Oldphotography1Click, 86, true},
     {"Artistic1", "Motionblur1", "Motion blur...", "", 0, nullptr, 93, true},
     {"Effects1", "Decorations1", "Decorations", "", kMenu},
-    {"Decorations1", "Frame1", "Frame...", "", 0, nullptr, 61, false},
-    {"Decorations1", "Grid1", "Grid...", "", 0, nullptr, 64, false},
-    {"Decorations1", "emplates1", "Add text...", "", 0, nullptr, 84, false},
+    {"Decorations1", "Frame1", "Frame...", "", 0, nullptr, 61, true},
+    {"Decorations1", "Grid1", "Grid...", "", 0, nullptr, 64, true},
+    {"Decorations1", "emplates1", "Add text...", "", 0, nullptr, 84, true},
     // ---- Tools ----
     {"MainMenu1", "Tools1", "Tools", "", kMenu},
     {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, false},
@@ -171,9 +171,9 @@ const EditorMenuRow kRows[] = {
     {"Tools1", "Removeredeyeseffect1", "Remove red eyes effect...", "", 0, nullptr, 68, true},
     {"Tools1", "Removeredeyeseffectauto1", "Remove red eyes effect (auto)", "", 0, &E::Removeredeyeseffectauto1Click},
     {"Tools1", "Testimage1", "Test image", "", kMenu},
-    {"Testimage1", "Lines1", "Lines"},
-    {"Testimage1", "Grid2", "Grid"},
-    {"Testimage1", "Colortestimage1", "Color"},
+    {"Testimage1", "Lines1", "Lines", "", 0, &E::Lines1Click},
+    {"Testimage1", "Grid2", "Grid", "", 0, &E::Grid2Click},
+    {"Testimage1", "Colortestimage1", "Color", "", 0, &E::Colortestimage1Click},
     {"Tools1", "Findextrema1", "Find extrema...", "", kHidden},
     // ---- Settings ----
     {"MainMenu1", "Settings1", "Settings", "", kMenu},
@@ -229,8 +229,8 @@ const EditorMenuRow kRows[] = {
     {"ToolBar2", "ToolButton37", "Flip vertical", "", kButton},
     {"ToolBar2", "ToolButton40", "Crop selection", "", kButton},
     {"ToolBar2", "ToolButton41", "Crop active window", "", kButton},
-    {"ToolBar2", "ToolButton7", "Add frame", "", kButton, nullptr, 61, false},
-    {"ToolBar2", "ToolButton12", "Add text", "", kButton, nullptr, 84, false},
+    {"ToolBar2", "ToolButton7", "Add frame", "", kButton, nullptr, 61, true},
+    {"ToolBar2", "ToolButton12", "Add text", "", kButton, nullptr, 84, true},
 };
 // clang-format on
 

@@ -21,6 +21,7 @@
 #include "document/recent_files.h"
 #include "document/viewport.h"
 #include "document/viewport_controls.h"
+#include "pixelops/text_rendering.h"
 #include "platform/form.h"
 
 class BitmapView;
@@ -502,6 +503,18 @@ public:
     void FastFourierTransform2();
 
     // ---- Decorations and generated images ---------------------------------------------------
+    // Draws `text` into the three colour planes (ChannelSize entry 1): x its left edge (alignment
+    // 0), right edge (1) or centre (2) in image columns, y the rows from the top edge of the image
+    // to the top of the text; opacity in per cent (clamped to 0..100), the font's height clamped
+    // to 5..1000 pixels. Only pixels the glyphs cover change. No redraw.
+    void InsertText(std::int32_t x, std::int32_t y, const orv::TextFont& font, std::uint8_t opacity,
+                    std::uint8_t alignment, const QString& text);
+    // "Tools" > "Test image" > "Lines", "Grid", "Color": drawn into the existing colour planes at
+    // the size of ChannelSize entry 1 (refused with a message unless the planes are complete);
+    // each redraws.
+    void Lines1Click();
+    void Grid2Click();
+    void Colortestimage1Click();
 
     // ---- Noise, diffusion, thresholds, red eyes, exposure blending --------------------------
 

@@ -7,6 +7,7 @@
 // The members are grouped by topic below; each topic's code lives in its own source file.
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -46,6 +47,7 @@ class QWidget;
 class QWheelEvent;
 
 namespace orv {
+class BrowserPane;
 struct EditorMenuRow;
 }
 
@@ -556,8 +558,8 @@ public:
     // "Help" > "Orvantica homepage": the homepage in the user's browser.
     void GotoOrvanticahomepage1Click();
     // The Browser page's widgets answer the shell through `page` (not owned); nullptr puts the
-    // stand-in values back.
-    void setBrowserPage(orv::BrowserPage* page) { browserPage_ = page ? page : &browserValues_; }
+    // editor's own Browser page back (the stand-in values while it is not built).
+    void setBrowserPage(orv::BrowserPage* page);
     orv::BrowserPage& browserPage() { return *browserPage_; }
     // One-click image actions of the "Shortcuts" bar and the "Filters" menu: contrast steps
     // ("Less contrast" 0.952, "More contrast" 1.05 on the colour planes) and fixed 3 × 3 masks
@@ -584,6 +586,31 @@ private:
     QPrinter* printer_ = nullptr;
     orv::BrowserPageValues browserValues_;
     orv::BrowserPage* browserPage_ = &browserValues_;
+
+public:
+
+    // ---- Creation, icons and the Browser page (document/editor_creation.cpp) -------------------
+    // The icon lists of the toolbar, View menu and pages (1), the "Shortcuts" bar (2), the main
+    // menu (3) and the Layers rows (4), filled at creation (document/editor_icons.h); a file
+    // that cannot be read leaves an empty icon.
+    QList<QIcon> ImageList1;
+    QList<QIcon> ImageList2;
+    QList<QIcon> ImageList3;
+    QList<QIcon> ImageList4;
+    // The "Browser" page of the right-hand pages: folder box, file list, thumbnails.
+    orv::BrowserPane* browserPane = nullptr;
+    // The folder box's path changed, and "show thumbnails" clicked: while "show thumbnails" is
+    // checked the thumbnails show the folder box's folder.
+    void KwDirTreeCombo281PathChange();
+    void CheckBox4Click();
+    // The file list's folder (settings, a file named on the command line): FileListFolder := `folder`,
+    // and the list and folder box move to it when it is an existing folder.
+    void setFileListFolder(const QString& folder);
+
+private:
+    void buildBrowserPage();
+    // Gives the menu items, toolbar buttons, pages and Layers rows their icons.
+    void attachIcons();
 
 public:
 

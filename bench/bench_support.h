@@ -19,6 +19,7 @@
 
 #include "bench_timing.h"
 #include "core/plane.h"
+#include "document/preview_overlay.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -49,8 +50,8 @@ struct PeerRun {
 };
 
 // `rounds` rounds of ours and then every peer; sets the counters "ours ms", "peer <name> ms",
-// "ratio" and "ratio best" of `state`. `prepare`, when given, runs untimed before each of ours
-// (an operation that works in place gets its input back).
+// "ratio" and "ratio best" of `state`. `prepare`, when given, runs untimed before each run of
+// ours (an operation that works in place restores its input there).
 inline void compareSideBySide(benchmark::State& state, const std::function<void()>& ours,
                               const std::vector<PeerRun>& peers, int rounds = 15,
                               const std::function<void()>& prepare = {})
@@ -74,17 +75,27 @@ inline void compareSideBySide(benchmark::State& state, const std::function<void(
     state.counters["ratio best"] = best(own) / bestPeer;
 }
 
-// OpenMP's thread count for a scope.
-class OmpThreads {
-public:
-    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~OmpThreads() { omp_set_num_threads(saved_); }
-    OmpThreads(const OmpThreads&) = delete;
-    OmpThreads& operator=(const OmpThreads&) = delete;
-
-private:
-    int saved_;
-};
+// The plain peer of a live preview: one 256-entry table per byte, from the preview's three byte
+// tables into PreviewBitmap (all of the same size), on all cores or on one.
+inline void plainPreviewPass(const std::uint8_t* table, bool parallel)
+{
+    std::uint8_t* bits = PreviewBitmap.bits();
+    const qsizetype stride = PreviewBitmap.bytesPerLine();
+    const int w = PreviewBitmap.width(), h = PreviewBitmap.height();
+    // Each row is written by one iteration only.
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* px = bits + stride * y;
+        const std::uint8_t* r = PreviewRed.row(y);
+        const std::uint8_t* g = PreviewGreen.row(y);
+        const std::uint8_t* b = PreviewBlue.row(y);
+        for (int x = 0; x < w; ++x) {
+            px[4 * x] = table[b[x]];
+            px[4 * x + 1] = table[g[x]];
+            px[4 * x + 2] = table[r[x]];
+        }
+    }
+}
 
 #ifdef ORV_HAVE_OPENCV
 

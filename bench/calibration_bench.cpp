@@ -22,7 +22,6 @@
 #include <random>
 #include <vector>
 
-#include "bench_support.h"
 #include "bench_timing.h"
 #include "core/plane.h"
 #include "core/progress.h"
@@ -76,9 +75,8 @@ Data& data()
 
 using orv::bench::best;
 using orv::bench::median;
-using orv::bench::secondsOf;
-
 using orv::bench::OmpThreads;
+using orv::bench::secondsOf;
 
 void hotPixels(orv::ImagePlane& p) { orv::removeHotPixels(p, data().full, W, H, orv::kHotPixelThreshold); }
 
@@ -145,7 +143,14 @@ cv::Mat peerSource()
     return whole(cv::Rect(1, 1, H, W));
 }
 
-using orv::bench::OpenCvThreads;
+class OpenCvThreads {
+public:
+    explicit OpenCvThreads(int count) : saved_(cv::getNumThreads()) { cv::setNumThreads(count); }
+    ~OpenCvThreads() { cv::setNumThreads(saved_); }
+
+private:
+    int saved_;
+};
 
 // Rounds alternating ours and the peer, each on `threads` threads, into the state's counters.
 void sideBySide(benchmark::State& state, const std::function<void(orv::ImagePlane&)>& ours,

@@ -388,10 +388,15 @@ void transform2d(const ImagePlane& plane, int width, int height, int bits, Tiles
             double* im = re + lineDoubles;
             const double* fromRe = rowRe[t];
             const double* fromIm = rowIm[t];
+            // The tile's rows are read in order (the next ones asked for early), each into its
+            // bit-reversed place.
             for (int y = 0; y < height; ++y) {
                 const std::size_t to = static_cast<std::size_t>(r(y)) * kWide;
-                copyLine(fromRe + static_cast<std::size_t>(y) * kWide, re + to);
-                copyLine(fromIm + static_cast<std::size_t>(y) * kWide, im + to);
+                const std::size_t from = static_cast<std::size_t>(y) * kWide;
+                __builtin_prefetch(fromRe + from + 16 * kWide);
+                __builtin_prefetch(fromIm + from + 16 * kWide);
+                copyLine(fromRe + from, re + to);
+                copyLine(fromIm + from, im + to);
             }
             for (int y = height; y < n; ++y) {
                 const std::size_t to = static_cast<std::size_t>(r(y)) * kWide;
@@ -507,17 +512,31 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
     // Every sample is written below; only index 0 of both levels, which holds none, is cleared.
     ImagePlane out;
     out.allocateUninitialized(n + 1, n + 1);
+    preferLargePages(out);
     std::fill_n(out[0], n + 1, std::uint16_t(0));
     std::vector<double> tileMax(static_cast<std::size_t>(tiles), 0.0);
 
+    // The powers are read again only after the last column: a large image's are written past the
+    // caches.
+    const bool pastCaches = static_cast<std::size_t>(n) * n >= (std::size_t(1) << 22);
     transform2d(plane, width, height, log2Of(n), power, rowIm, progress, [&](int t, const double* re, const double* im) {
         double* p = power[t];
         double largest = 0.0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n) * kWide; ++i) {
+        auto powerAt = [&](std::size_t i) {
             const long double sum = static_cast<long double>(re[i]) * re[i] + static_cast<long double>(im[i]) * im[i];
-            p[i] = g == 1.0 ? static_cast<double>(sum) : std::pow(static_cast<double>(sum), g);
-            largest = std::max(largest, p[i]);
+            const double value = g == 1.0 ? static_cast<double>(sum) : std::pow(static_cast<double>(sum), g);
+            largest = std::max(largest, value);
+            return value;
+        };
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n) * kWide; i += 2) {
+            const double first = powerAt(i);
+            const __m128d pair = _mm_set_pd(powerAt(i + 1), first);
+            if (pastCaches)
+                _mm_stream_pd(p + i, pair);
+            else
+                _mm_store_pd(p + i, pair);
         }
+        if (pastCaches) _mm_sfence();
         tileMax[static_cast<std::size_t>(t)] = largest;
     });
 
@@ -539,11 +558,16 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
         // P·scale lies in 0..65535 up to one ulp (P ≤ Pmax), or is NaN, so rounding it and then
         // clamping the integer gives roundToSample(P·scale).
         auto level = [scale](double v) { return clampSample(roundHalfEven(v * scale)); };
-        int row = 0;
-        for (int v = half; v < n; ++v, ++row)
-            for (int k = 0; k < kWide; ++k) column[k][row] = level(p[static_cast<std::size_t>(v) * kWide + k]);
-        for (int v = 0; v < half; ++v, ++row)
-            for (int k = 0; k < kWide; ++k) column[k][row] = level(p[static_cast<std::size_t>(v) * kWide + k]);
+        // The entries of a tile are read in order; the next ones are asked for early.
+        auto levels = [&](int from, int to, int row) {
+            for (int v = from; v < to; ++v, ++row) {
+                const double* at = p + static_cast<std::size_t>(v) * kWide;
+                __builtin_prefetch(at + 16 * kWide);
+                for (int k = 0; k < kWide; ++k) column[k][row] = level(at[k]);
+            }
+        };
+        levels(half, n, 0);
+        levels(0, half, n - half);
     }
     image = std::move(out);
     return true;

@@ -10,28 +10,21 @@
 #include <memory>
 #include <new>
 
+#include "core/large_pages.h"
 #include "filters/fft.h"
 
 namespace orv {
 
 // An array of doubles on a 64-byte boundary whose entries are left unset (clearing large arrays
-// costs as much as filling them).
+// costs as much as filling them); large ones on large pages where the kernel agrees.
 class AlignedDoubles {
 public:
     AlignedDoubles() = default;
-    explicit AlignedDoubles(std::size_t count)
-    {
-        void* p = std::aligned_alloc(64, std::max<std::size_t>((count * sizeof(double) + 63) / 64 * 64, 64));
-        if (!p) throw std::bad_alloc();
-        data_.reset(static_cast<double*>(p));
-    }
+    explicit AlignedDoubles(std::size_t count) : data_(allocateLargeUninitialized<double>(count)) {}
     double* get() const { return data_.get(); }
 
 private:
-    struct Free {
-        void operator()(double* p) const { std::free(p); }
-    };
-    std::unique_ptr<double[], Free> data_;
+    std::unique_ptr<double[], FreeLargeBuffer> data_;
 };
 
 // Runs body(block, scratch) for blocks 0..blocks − 1 on all threads; scratch is the calling

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -354,34 +355,56 @@ void transform2d(const ImagePlane& plane, int width, int height, int bits, Tiles
     const double* amplitude = amplitudes();
     const std::size_t lineDoubles = static_cast<std::size_t>(n) * kWide;
     const bool pastCaches = static_cast<std::size_t>(n) * static_cast<std::size_t>(height) >= (std::size_t(1) << 22);
+    // The rows are read from the plane in bands of kBand, 64 bytes of each column at a time (a
+    // plane's columns lie a page or more apart), and transformed kWide at a time.
+    constexpr int kBand = 4 * kWide;
+    const std::size_t bandDoubles = static_cast<std::size_t>(n) * kBand * sizeof(std::uint16_t) / sizeof(double);
     forEachBlock(
-        (height + kWide - 1) / kWide, 2 * lineDoubles,
-        [&](int block, double* re) {
+        (height + kBand - 1) / kBand, 2 * lineDoubles + bandDoubles,
+        [&](int band, double* re) {
             double* im = re + lineDoubles;
-            const int y0 = block * kWide;
-            const int count = std::min(kWide, height - y0);
-            // Position i takes column x = r(i) + 1: its samples, zero past the width and past the
-            // last row; the imaginary inputs are zero. Columns lie a page or more apart, so the
-            // samples of a later column are asked for early.
-            constexpr int ahead = 16;
+            auto* samples = reinterpret_cast<std::uint16_t*>(im + lineDoubles);
+            const int y0 = band * kBand;
+            const int rows = std::min(kBand, height - y0);
+            // Column x's samples to samples[(x − 1)·kBand ...]; those of a later column are asked
+            // for early.
+            constexpr int ahead = 8;
             for (int x = 1; x <= width; ++x) {
-                if (x + ahead <= width) __builtin_prefetch(plane[x + ahead] + y0 + 1);
-                const std::uint16_t* samples = plane[x] + y0 + 1;
-                double* to = re + static_cast<std::size_t>(r(x - 1)) * kWide;
-                for (int k = 0; k < count; ++k) to[k] = amplitude[samples[k]];
-                std::fill(to + count, to + kWide, 0.0);
+                if (x + ahead <= width) {
+                    __builtin_prefetch(plane[x + ahead] + y0 + 1);
+                    __builtin_prefetch(plane[x + ahead] + y0 + rows);
+                }
+                std::uint16_t* to = samples + static_cast<std::size_t>(x - 1) * kBand;
+                const std::uint16_t* from = plane[x] + y0 + 1;
+                if (rows == kBand)
+                    std::memcpy(to, from, kBand * sizeof(std::uint16_t));
+                else
+                    std::copy_n(from, rows, to);
             }
-            for (int x = width + 1; x <= n; ++x) std::fill_n(re + static_cast<std::size_t>(r(x - 1)) * kWide, kWide, 0.0);
-            std::fill_n(im, lineDoubles, 0.0);
-            runStages(re, im, bits, kWide);
-            for (int t = 0; t < n / kWide; ++t) {
-                const std::size_t at = static_cast<std::size_t>(t) * kWide * kWide;
-                transposeBlock(re + at, kWide, rowRe[t] + static_cast<std::size_t>(y0) * kWide, kWide, pastCaches);
-                transposeBlock(im + at, kWide, rowIm[t] + static_cast<std::size_t>(y0) * kWide, kWide, pastCaches);
+            for (int first = 0; first < rows; first += kWide) {
+                const int count = std::min(kWide, rows - first);
+                // Position i takes column x = r(i) + 1: its samples, zero past the width and past
+                // the last row; the imaginary inputs are zero.
+                for (int x = 1; x <= width; ++x) {
+                    const std::uint16_t* from = samples + static_cast<std::size_t>(x - 1) * kBand + first;
+                    double* to = re + static_cast<std::size_t>(r(x - 1)) * kWide;
+                    for (int k = 0; k < count; ++k) to[k] = amplitude[from[k]];
+                    std::fill(to + count, to + kWide, 0.0);
+                }
+                for (int x = width + 1; x <= n; ++x)
+                    std::fill_n(re + static_cast<std::size_t>(r(x - 1)) * kWide, kWide, 0.0);
+                std::fill_n(im, lineDoubles, 0.0);
+                runStages(re, im, bits, kWide);
+                const std::size_t row = static_cast<std::size_t>(y0 + first) * kWide;
+                for (int t = 0; t < n / kWide; ++t) {
+                    const std::size_t at = static_cast<std::size_t>(t) * kWide * kWide;
+                    transposeBlock(re + at, kWide, rowRe[t] + row, kWide, pastCaches);
+                    transposeBlock(im + at, kWide, rowIm[t] + row, kWide, pastCaches);
+                }
             }
             if (pastCaches) _mm_sfence();
         },
-        [&](int blocksDone) { progress.setFraction(std::min(height, blocksDone * kWide), total); });
+        [&](int bandsDone) { progress.setFraction(std::min(height, bandsDone * kBand), total); });
     forEachBlock(
         n / kWide, 2 * lineDoubles,
         [&](int t, double* re) {

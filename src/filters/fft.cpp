@@ -404,7 +404,7 @@ void transform2d(const ImagePlane& plane, int width, int height, int bits, Tiles
             }
             if (pastCaches) _mm_sfence();
         },
-        [&](int bandsDone) { progress.setFraction(std::min(height, bandsDone * kBand), total); });
+        [&](int bandsDone) { progress.setFraction(std::min(height, bandsDone * kBand), total); }, 2);
     forEachBlock(
         n / kWide, 2 * lineDoubles,
         [&](int t, double* re) {

@@ -28,30 +28,29 @@ private:
 };
 
 // Runs body(block, scratch) for blocks 0..blocks − 1 on all threads; scratch is the calling
-// thread's own array of scratchDoubles doubles, allocated and cleared before the first block
-// runs and then left as the thread's blocks leave it. Blocks
-// are handed to whichever thread is free, so a thread the system holds back delays no other;
-// a block's result must not depend on the thread that runs it. Blocks go out in groups; after
-// each group done(blocksDone) runs on the calling thread (progress is reported there, never
-// from a worker).
+// thread's own array of scratchDoubles doubles, allocated and cleared before the first block runs
+// and then left as the thread's blocks leave it. Blocks are handed to whichever thread is free, so
+// a thread the system holds back delays no other; a block's result must not depend on the thread
+// that runs it. Blocks go out in groups of perThread blocks per thread; after each group
+// done(blocksDone) runs on the calling thread (progress is reported there, never from a worker).
 template <class Body, class Done>
-void forEachBlock(int blocks, std::size_t scratchDoubles, Body body, Done done)
+void forEachBlock(int blocks, std::size_t scratchDoubles, Body body, Done done, int perThread = 8)
 {
     if (blocks <= 0) return;
     const int threads = std::max(1, omp_get_max_threads());
     // Each thread's scratch starts on its own cache line.
-    const std::size_t perThread = (scratchDoubles + 7) / 8 * 8;
-    AlignedDoubles scratch(static_cast<std::size_t>(threads) * perThread);
-    std::fill_n(scratch.get(), static_cast<std::size_t>(threads) * perThread, 0.0);
+    const std::size_t own = (scratchDoubles + 7) / 8 * 8;
+    AlignedDoubles scratch(static_cast<std::size_t>(threads) * own);
+    std::fill_n(scratch.get(), static_cast<std::size_t>(threads) * own, 0.0);
     // Enough blocks per thread that a group outweighs starting it, few enough for a lively gauge.
-    const int group = 8 * threads;
+    const int group = perThread * threads;
     for (int firstBlock = 0; firstBlock < blocks; firstBlock += group) {
         const int lastBlock = std::min(blocks, firstBlock + group);
 #pragma omp parallel num_threads(threads) if (threads > 1 && lastBlock - firstBlock > 1)
         {
-            double* own = scratch.get() + static_cast<std::size_t>(omp_get_thread_num()) * perThread;
+            double* mine = scratch.get() + static_cast<std::size_t>(omp_get_thread_num()) * own;
 #pragma omp for schedule(dynamic, 1)
-            for (int block = firstBlock; block < lastBlock; ++block) body(block, own);
+            for (int block = firstBlock; block < lastBlock; ++block) body(block, mine);
         }
         done(lastBlock);
     }

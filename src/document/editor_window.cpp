@@ -75,6 +75,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
 
     buildChannelControls();
     createUndoControls();
+    buildResamplingControls();
     buildEditorMenus();
     tools->addWidget(CheckBox2);
     buildDisplayControls();

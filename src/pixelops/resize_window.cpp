@@ -115,8 +115,16 @@ TForm75::TForm75() : Form(75, QStringLiteral("Resize"), FormKind::Tool)
     onSignal(RadioButton4, &QRadioButton::toggled, [this](bool on) { if (on) RadioButton4Click(); });
     onSignal(RadioButton5, &QRadioButton::toggled, [this](bool on) { if (on) RadioButton5Click(); });
     onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
-    onSignal(SpinEdit1, &QSpinBox::valueChanged, [this] { SpinEdit1Change(); });
-    onSignal(SpinEdit2, &QSpinBox::valueChanged, [this] { SpinEdit2Change(); });
+    // Enter in a spin box reports its value again: only a real change is a change of the field.
+    auto onValueChange = [this](QSpinBox* field, void (TForm75::*handler)()) {
+        onSignal(field, &QSpinBox::valueChanged, [this, handler, last = field->value()](int value) mutable {
+            if (value == last) return;
+            last = value;
+            (this->*handler)();
+        });
+    };
+    onValueChange(SpinEdit1, &TForm75::SpinEdit1Change);
+    onValueChange(SpinEdit2, &TForm75::SpinEdit2Change);
     new KeyDownFilter(SpinEdit1, [this](int key) { SpinEdit1KeyDown(key); });
     new KeyDownFilter(SpinEdit2, [this](int key) { SpinEdit2KeyDown(key); });
     onSignal(ComboBox1, &QComboBox::activated, [this] { ComboBox1Change(); });

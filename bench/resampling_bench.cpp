@@ -27,7 +27,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "core/plane.h"
@@ -51,19 +50,7 @@ const char* const kCaseNames[] = {"mean binning 2x2", "resize mean to 4000 x 266
                                   "3 times duplicate", "crop to 4000 x 2667"};
 
 struct Image {
-    std::array<orv::ImagePlane, 3> planes;
-    Image()
-    {
-        std::mt19937 gen(3);
-        std::uniform_int_distribution<int> noise(0, 4095);
-        for (int k = 0; k < 3; ++k) {
-            orv::ImagePlane& p = planes[static_cast<std::size_t>(k)];
-            p.allocate(W + 1, H + 1);
-            for (int x = 1; x <= W; ++x)
-                for (int y = 1; y <= H; ++y)
-                    p[x][y] = static_cast<std::uint16_t>((x * (7 + k) + y * 13 + noise(gen)) & 0xFFFF);
-        }
-    }
+    std::array<orv::ImagePlane, 3> planes = orv::bench::noisyRampPlanes(W, H);
     std::array<orv::ImagePlane*, 3> list() { return {&planes[0], &planes[1], &planes[2]}; }
 };
 

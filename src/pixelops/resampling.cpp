@@ -95,21 +95,15 @@ struct SquareRule {
     static Row join(Row a, Row b) { return a + b; }
     static Total add(Total t, Row r) { return t + r; }
 };
-struct MinRule {
+// The smallest (or largest) sample: starts at 65535 (or 0) and takes every smaller (larger) one.
+template <bool Largest>
+struct ExtremeRule {
     using Row = std::uint64_t;
     using Total = std::uint64_t;
-    static constexpr Row start = 65535;
+    static constexpr Row start = Largest ? 0 : 65535;
     static Row leaf(std::uint16_t v) { return v; }
-    static Row join(Row a, Row b) { return std::min(a, b); }
-    static Total add(Total t, Row r) { return std::min(t, r); }
-};
-struct MaxRule {
-    using Row = std::uint64_t;
-    using Total = std::uint64_t;
-    static constexpr Row start = 0;
-    static Row leaf(std::uint16_t v) { return v; }
-    static Row join(Row a, Row b) { return std::max(a, b); }
-    static Total add(Total t, Row r) { return std::max(t, r); }
+    static Row join(Row a, Row b) { return Largest ? std::max(a, b) : std::min(a, b); }
+    static Total add(Total t, Row r) { return join(t, r); }
 };
 
 // Output column X of one plane by a separable rule, into `out` (rows 1..H′ as out[0..H′ − 1]):
@@ -251,11 +245,11 @@ bool binPlanes(PlaneList planes, int w, int h, int n, BinMethod method, std::uin
             });
             break;
         case BinMethod::Min:
-            binColumnSeparable<MinRule>(p, X, n, outRows, rowSpace[thread].data(), out,
+            binColumnSeparable<ExtremeRule<false>>(p, X, n, outRows, rowSpace[thread].data(), out,
                                         [](std::uint64_t v) { return static_cast<std::uint16_t>(v); });
             break;
         case BinMethod::Max:
-            binColumnSeparable<MaxRule>(p, X, n, outRows, rowSpace[thread].data(), out,
+            binColumnSeparable<ExtremeRule<true>>(p, X, n, outRows, rowSpace[thread].data(), out,
                                         [](std::uint64_t v) { return static_cast<std::uint16_t>(v); });
             break;
         case BinMethod::Rm10: rm10Column(p, X, n, outRows, out); break;

@@ -21,6 +21,7 @@ namespace orv {
 namespace {
 
 using test::makePlane;
+using test::samePixels;
 
 // A plane holding `values` column by column from the bottom row: values[(x − 1)·h + (y − 1)].
 ImagePlane planeOf(int w, int h, const std::vector<std::uint16_t>& values)
@@ -44,14 +45,6 @@ ImagePlane binned(ImagePlane p, int w, int h, int n, BinMethod method, std::uint
     ImagePlane* list[] = {&p};
     EXPECT_TRUE(binPlanes(list, w, h, n, method, rmsStart, none));
     return p;
-}
-
-bool samePixels(const ImagePlane& a, const ImagePlane& b, int w, int h)
-{
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y)
-            if (a[x][y] != b[x][y]) return false;
-    return true;
 }
 
 // ---- Binning ------------------------------------------------------------------------------------

@@ -184,7 +184,8 @@ void BM_Resampling(benchmark::State& state)
 #ifdef ORV_HAVE_OPENCV
     Peer peer;
     peer.run(c);
-    orv::bench::compareSideBySide(state, [&] { runOurs(c); }, {{c == Crop ? "memcpy" : "OpenCV", [&] { peer.run(c); }}});
+    orv::bench::compareSideBySide(state, [&] { runOurs(c); },
+                                  {{c == Crop ? "memcpy" : "OpenCV", [&] { peer.run(c); }}});
 #endif
 }
 

@@ -80,9 +80,9 @@ std::optional<CropBox> selectionBoundingBox(const MaskPlane& mask, int w, int h)
 // source position X = round(sx·i), Y = round(sy·j) (extended precision), clamped into 1..w and
 // 1..h. Inside 2 ≤ X ≤ w − 1, 2 ≤ Y ≤ h − 1 its value is round(e·v[X][Y] + f·Σ), Σ the sum of the
 // four neighbours, e = k / 10 and f = (1 − e) / 4 for the sharpness k: the exact fraction
-// (4k·v[X][Y] + (10 − k)·Σ) / 40 rounded; elsewhere it is v[X][Y]. `sharpness` is limited to 0..10. The gauge shows
-// round(100·i / newW) after output column i and returns to 0. Nothing (an empty list) unless
-// newW, newH ≥ 1 and every source covers w × h.
+// (4k·v[X][Y] + (10 − k)·Σ) / 40 rounded; elsewhere it is v[X][Y]. `sharpness` is limited to 0..10.
+// The gauge shows round(100·i / newW) after output column i and returns to 0. Nothing (an empty
+// list) unless newW, newH ≥ 1 and every source covers w × h.
 std::vector<ImagePlane> resizeMean(ConstPlaneList sources, int w, int h, int newW, int newH, int sharpness,
                                    Progress& progress);
 

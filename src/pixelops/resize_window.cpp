@@ -63,7 +63,8 @@ TForm75::TForm75() : Form(75, QStringLiteral("Resize"), FormKind::Tool)
     Label2 = namedLabel(sharpness, "Label2", QStringLiteral("50 %"));
     sharpnessRow->addWidget(Label2);
     methodLayout->addWidget(sharpness);
-    RadioButton1 = addControlTo<QRadioButton>(method, "RadioButton1", QStringLiteral("Binning and cropping (shrink only)"));
+    RadioButton1 =
+        addControlTo<QRadioButton>(method, "RadioButton1", QStringLiteral("Binning and cropping (shrink only)"));
 
     // "Sizing".
     auto* sizing = addControl<QGroupBox>("GroupBox2", QStringLiteral("Sizing"));

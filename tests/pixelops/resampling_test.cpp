@@ -243,8 +243,10 @@ TEST(ResizeMean, SharpnessTenSamplesAndZeroAveragesTheFourNeighbours)
     for (int x = 1; x <= 9; ++x)
         for (int y = 1; y <= 7; ++y) {
             const bool inner = x >= 2 && x <= 8 && y >= 2 && y <= 6;
-            const std::uint32_t s = inner ? source[x - 1][y] + source[x + 1][y] + source[x][y - 1] + source[x][y + 1] : 0;
-            const std::uint16_t expected = inner ? static_cast<std::uint16_t>((s + 1 + ((s >> 2) & 1)) >> 2) : source[x][y];
+            const std::uint32_t s =
+                inner ? source[x - 1][y] + source[x + 1][y] + source[x][y - 1] + source[x][y + 1] : 0;
+            const std::uint16_t expected =
+                inner ? static_cast<std::uint16_t>((s + 1 + ((s >> 2) & 1)) >> 2) : source[x][y];
             ASSERT_EQ(soft[0][x][y], expected) << x << ", " << y;
         }
 }
@@ -252,7 +254,8 @@ TEST(ResizeMean, SharpnessTenSamplesAndZeroAveragesTheFourNeighbours)
 TEST(ResizeMean, EnlargingReadsNoEmptyIndexAndTheResultHasItsOwnStorage)
 {
     // 3× larger: the first positions round(i / 3) are 0 and are clamped to the first pixel.
-    const ImagePlane source = makePlane(4, 3, [](int x, int y) { return static_cast<std::uint16_t>(1000 + 10 * x + y); });
+    const ImagePlane source =
+        makePlane(4, 3, [](int x, int y) { return static_cast<std::uint16_t>(1000 + 10 * x + y); });
     const ImagePlane* list[] = {&source};
     RecordingProgress progress;
     const std::vector<ImagePlane> big = resizeMean(list, 4, 3, 12, 9, 10, progress);

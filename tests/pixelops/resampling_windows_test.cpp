@@ -169,7 +169,8 @@ TEST_F(ResamplingWindows, RoutinesOnTheEdgeCases)
         {"equal corners are refused", 6, 4, code, [] { return Form30->CropImage(2, 1, 2, 3); }, false, 6, 4, {},
          kEmpty},
         {"shrink of 2w x 2h bins by 2 and crops nothing", 8, 6, code,
-         [&] { maxMethod(); return Form75->Shrink(4, 3); }, true, 4, 3, [](int x, int y) { return code(2 * x, 2 * y); }},
+         [&] { maxMethod(); return Form75->Shrink(4, 3); }, true, 4, 3,
+         [](int x, int y) { return code(2 * x, 2 * y); }},
         {"shrink of (w + 1) x h removes the left column", 7, 3, code, [] { return Form75->Shrink(6, 3); }, true, 6, 3,
          [](int x, int y) { return code(x + 1, y); }},
         {"shrink to the same size changes nothing", 7, 3, code, [] { return Form75->Shrink(7, 3); }, false, 7, 3, {}},
@@ -210,7 +211,9 @@ TEST_F(ResamplingWindows, RoutinesOnTheEdgeCases)
 TEST_F(ResamplingWindows, ExpansionsThroughTheWindowAndTheirLimit)
 {
     // 2 × 2 gives 3 × 3 with the rounded mean of all four in the middle: (10 + 13 + 20 + 24) / 4 = 16.75.
-    loadLayer(2, 2, [](int x, int y) { return static_cast<std::uint16_t>(x == 1 ? (y == 1 ? 10 : 13) : (y == 1 ? 20 : 24)); });
+    loadLayer(2, 2, [](int x, int y) {
+        return static_cast<std::uint16_t>(x == 1 ? (y == 1 ? 10 : 13) : (y == 1 ? 20 : 24));
+    });
     Form44->Show();
     Form44->Button1Click();
     TForm11& e = *Form11;
@@ -252,7 +255,8 @@ TEST_F(ResamplingWindows, ExpansionInColourModeGivesEveryPlaneTheNewSize)
     const TForm11& e = *Form11;
     for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(e.ChannelSize[i], (TPlaneSize{9, 6}));
     EXPECT_EQ(e.ImageWidth, 9);
-    expectImage(e.BluePlane, 9, 6, [](int x, int y) { return static_cast<std::uint16_t>(code((x + 2) / 3, (y + 2) / 3) + 2); });
+    expectImage(e.BluePlane, 9, 6,
+                [](int x, int y) { return static_cast<std::uint16_t>(code((x + 2) / 3, (y + 2) / 3) + 2); });
     // LayerPlane has storage of the new size, cleared.
     EXPECT_TRUE(e.LayerPlane.covers(9, 6));
     EXPECT_EQ(e.LayerPlane[9][6], 0);
@@ -304,7 +308,8 @@ TEST_F(ResamplingWindows, ApplyAndTheShortcutButtonsBinAndRedraw)
     for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(e.ChannelSize[i], (TPlaneSize{3, 2}));
     EXPECT_EQ(e.ImageWidth, 3);
     EXPECT_EQ(e.ViewShiftY, 0);
-    expectImage(e.GreenPlane, 3, 2, [](int x, int y) { return static_cast<std::uint16_t>(code(3 * x - 2, 3 * y - 2) + 1); });
+    expectImage(e.GreenPlane, 3, 2,
+                [](int x, int y) { return static_cast<std::uint16_t>(code(3 * x - 2, 3 * y - 2) + 1); });
     EXPECT_EQ(snapshots, 1);
 
     // "Binning 2x2" and "Binning 3x3" use the method checked in the window.
@@ -603,8 +608,8 @@ TEST_F(ResamplingWindows, PlanesAgreeWithSkimageAndNumpy)
             }
     // Low values give many half-way means.
     Form36->RadioButton4->setChecked(true);
-    record(QStringLiteral("bin mean 2 0"), false, 40, 30, [&](int, int) { return static_cast<std::uint16_t>(rng() % 4); },
-           [] { Form36->binning(2); });
+    const Sample lowValues = [&](int, int) { return static_cast<std::uint16_t>(rng() % 4); };
+    record(QStringLiteral("bin mean 2 0"), false, 40, 30, lowValues, [] { Form36->binning(2); });
 
     for (const int n : {2, 3, 7})
         record(QStringLiteral("duplicate %1").arg(n), n == 3, 13, 11, noise, [n] {
@@ -646,7 +651,8 @@ TEST_F(ResamplingWindows, PlanesAgreeWithSkimageAndNumpy)
         int w, h, newW, newH;
     };
     Form36->RadioButton4->setChecked(true);
-    for (const Shrink s : {Shrink{40, 30, 20, 15}, Shrink{41, 30, 20, 15}, Shrink{47, 35, 13, 9}, Shrink{30, 20, 29, 17}})
+    for (const Shrink s :
+         {Shrink{40, 30, 20, 15}, Shrink{41, 30, 20, 15}, Shrink{47, 35, 13, 9}, Shrink{30, 20, 29, 17}})
         record(QStringLiteral("shrink %1 %2").arg(s.newW).arg(s.newH), false, s.w, s.h, noise,
                [&] { Form75->Shrink(s.newW, s.newH); });
 

@@ -68,13 +68,16 @@ struct PeerRun {
 };
 
 // `rounds` rounds of ours and then every peer; sets the counters "ours ms", "peer <name> ms",
-// "ratio" and "ratio best" of `state`.
+// "ratio" and "ratio best" of `state`. `prepare`, when given, runs untimed before each run of
+// ours (an operation that works in place restores its input there).
 inline void compareSideBySide(benchmark::State& state, const std::function<void()>& ours,
-                              const std::vector<PeerRun>& peers, int rounds = 15)
+                              const std::vector<PeerRun>& peers, int rounds = 15,
+                              const std::function<void()>& prepare = {})
 {
     std::vector<double> own;
     std::vector<std::vector<double>> times(peers.size());
     for (int round = 0; round < rounds; ++round) {
+        if (prepare) prepare();
         own.push_back(secondsOf(ours));
         for (std::size_t i = 0; i < peers.size(); ++i) times[i].push_back(secondsOf(peers[i].run));
     }

@@ -1,4 +1,5 @@
 #include "acquisition/camera_control_window.h"
+#include "frame/version.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include "acquisition/night_colors_window.h"
 #include "acquisition/port_settings_window.h"
 #include "acquisition/schedule_window.h"
+#include "acquisition/video_capture_window.h"
 #include "core/program_folder.h"
 #include "core/rounding.h"
 #include "document/editor_window.h"
@@ -43,8 +45,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Where Help and the hidden homepage link lead.
-const char* const homepage = "https://www.orvantica.org/";
 const char* const contactAddress = "support@orvantica.org";
 
 QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
@@ -528,6 +528,8 @@ void TForm1::FormClose(CloseAction& action)
 
 void TForm1::endShutterUse()
 {
+    // Video capture's motion trigger would open the shutter again.
+    if (Form26) Form26->stopMotionTrigger();
     if (TaskListRunning()) Image5Click();
     if (ExposureRunning) Image6Click();
     orv::releaseShutterPort(PortHandle);
@@ -624,7 +626,7 @@ void TForm1::Help1Click()
 {
     orv::messageDlg(QStringLiteral("For help, manuals and the latest version please visit the "
                                    "Orvantica homepage: %1\nQuestions and suggestions: %2")
-                        .arg(QLatin1String(homepage), QLatin1String(contactAddress)),
+                        .arg(orv::homepageAddress(), QLatin1String(contactAddress)),
                     orv::MsgIcon::Information, orv::MsgOk);
 }
 
@@ -646,4 +648,4 @@ void TForm1::V1Click()
         Form11->Show();
 }
 
-void TForm1::Image11Click() { orv::ui().openUrl(QUrl(QLatin1String(homepage))); }
+void TForm1::Image11Click() { orv::ui().openUrl(QUrl(orv::homepageAddress())); }

@@ -27,10 +27,16 @@ inline bool runParallel(int columns, std::int64_t samplesPerColumn)
            static_cast<std::int64_t>(columns) * samplesPerColumn >= column_blocks_detail::kParallelMinSamples;
 }
 
+// How the columns of a block are shared among the threads: in equal runs, or handed out one at
+// a time, so that a thread slowed down by other work on the machine holds up no other (worth its
+// small cost where each column takes long).
+enum class ColumnSchedule { EqualRuns, OneAtATime };
+
 // Runs body(x) for x = 1..columns in blocks of whole columns and after(done) between blocks with
 // the number of columns finished. Within a block the columns run in parallel: a body must read
-// and write only what its own column owns, so the result does not depend on the number of threads.
-template <class Body, class After>
+// and write only what its own column owns, so the result does not depend on the number of threads
+// nor on the schedule.
+template <ColumnSchedule Schedule = ColumnSchedule::EqualRuns, class Body, class After>
 void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, After&& after)
 {
     using namespace column_blocks_detail;
@@ -42,8 +48,13 @@ void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, Af
     for (int b = 0; b < blocks; ++b) {
         const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * b / blocks);
         const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * (b + 1) / blocks);
+        if constexpr (Schedule == ColumnSchedule::EqualRuns) {
 #pragma omp parallel for schedule(static) if (parallel)
-        for (int x = x0; x < x1; ++x) body(x);
+            for (int x = x0; x < x1; ++x) body(x);
+        } else {
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
+            for (int x = x0; x < x1; ++x) body(x);
+        }
         after(x1 - 1);
     }
 }

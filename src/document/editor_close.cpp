@@ -1,8 +1,9 @@
 // Closing the editor and the end of the program as the editor applies it.
 
+#include <QToolBar>
 #include <QToolButton>
 
-#include <initializer_list>
+#include <array>
 
 #include "document/editor_window.h"
 #include "frame/forms.h"
@@ -10,19 +11,19 @@
 
 namespace {
 
-// The editor's tool buttons raised when it closes.
-constexpr const char* raisedToolButtons[] = {
-    "ToolButton1",  "ToolButton2",  "ToolButton4",  "ToolButton5",  "ToolButton6",
-    "ToolButton8",  "ToolButton9",  "ToolButton10", "ToolButton11", "ToolButton13",
-    "ToolButton14", "ToolButton15", "ToolButton17", "ToolButton18",
-};
-
-// The window a widget belongs to (a window docked into the editor is still a window of its own).
-const Form* owningForm(const QWidget* w)
+// Every window that works on the editor's image or is opened from it; a window left on screen
+// after the editor has gone would act on a hidden document. Hidden in this order.
+std::array<Form*, 69> editorToolWindows()
 {
-    for (; w; w = w->parentWidget())
-        if (const auto* form = qobject_cast<const Form*>(w)) return form;
-    return nullptr;
+    return {Form12, Form14, Form15, Form16, Form17, Form19, Form20, Form21, Form22, Form24,
+            Form27, Form29, Form30, Form31, Form32, Form34, Form36, Form37, Form42, Form43,
+            Form54, Form55, Form56, Form57, Form58, Form59, Form60, Form61, Form62, Form64,
+            Form66, Form67, Form68, Form69, Form70, Form71, Form73, Form74, Form75, Form76,
+            Form77, Form78, Form79, Form80, Form81, Form82, Form83, Form84, Form85, Form88,
+            // Opened from the editor's menus, the spectrum and densitogram windows and the
+            // file commands as well.
+            Form25, Form35, Form39, Form44, Form45, Form47, Form49, Form50, Form86, Form87,
+            Form89, Form93, Form94, Form95, Form96, Form97, Form98, Form99, Form101};
 }
 
 } // namespace
@@ -36,17 +37,14 @@ void TForm11::FormClose(CloseAction& action)
     }
     action = CloseAction::Hide;
     Hide();
-    // The tool windows, in this order; hiding runs none of their closing handlers.
-    for (Form* w : std::initializer_list<Form*>{
-             Form12, Form14, Form15, Form16, Form17, Form19, Form20, Form21, Form22, Form24,
-             Form27, Form29, Form30, Form31, Form32, Form34, Form36, Form37, Form42, Form43,
-             Form54, Form55, Form56, Form57, Form58, Form59, Form60, Form61, Form62, Form64,
-             Form66, Form67, Form68, Form69, Form70, Form71, Form73, Form74, Form75, Form76,
-             Form77, Form78, Form79, Form80, Form81, Form82, Form83, Form84, Form85, Form88})
+    // Hiding runs none of the windows' closing handlers; a docked window's dock widget goes too.
+    for (Form* w : editorToolWindows())
         if (w) w->Hide();
-    // Raising a button from code runs none of its handlers (they follow clicks).
-    for (const char* name : raisedToolButtons)
-        for (QToolButton* button : findChildren<QToolButton*>(QString::fromLatin1(name)))
-            if (owningForm(button) == this) button->setChecked(false);
+    // Every toggle of the toolbar follows its window; raising a button from code runs none of
+    // its handlers (they follow clicks).
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1")))
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (button->isCheckable() && button->objectName().startsWith(QLatin1String("ToolButton")))
+                button->setChecked(false);
     endProgramWhenNoTopLevelVisible();
 }

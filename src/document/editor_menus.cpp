@@ -1,7 +1,6 @@
 #include "document/editor_menus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHash>
 #include <QKeySequence>
 #include <QMenu>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "document/editor_window.h"
+#include "frame/window_set.h"
 
 namespace orv {
 
@@ -27,16 +27,16 @@ const EditorMenuRow kRows[] = {
     {"File1", "Open1", "Open...", "Ctrl+O", 0, &E::Open1Click},
     {"File1", "Save1", "Save...", "Ctrl+S", 0, &E::Save1Click},
     {"File1", "Recentfiles1", "Recent files", "", kMenu},
-    {"Recentfiles1", "Mostrecentlyused1", "Most recently used"},
-    {"File1", "Printersetup1", "Printer setup..."},
-    {"File1", "Printpreview1", "Print..."},
+    {"Recentfiles1", "Mostrecentlyused1", "Most recently used", "", kOwnWiring},
+    {"File1", "Printersetup1", "Printer setup...", "", 0, &E::Printersetup1Click},
+    {"File1", "Printpreview1", "Print...", "", 0, &E::Printpreview1Click},
     {"File1", "", "", "", kSeparator | kHidden},
     {"File1", "Associatewithextensions1", "Associate with extensions...", "", 0, nullptr, 29, false},
     {"File1", "Exit1", "Exit", "", 0, &E::Exit1Click},
     // ---- Edit ----
     {"MainMenu1", "Edit1", "Edit", "", kMenu},
-    {"Edit1", "Copy1", "Copy image", "Ctrl+C"},
-    {"Edit1", "Paste1", "Paste as new image", "Ctrl+Shift+V"},
+    {"Edit1", "Copy1", "Copy image", "Ctrl+C", 0, &E::Copy1Click},
+    {"Edit1", "Paste1", "Paste as new image", "Ctrl+Shift+V", 0, &E::Paste1Click},
     // ---- View: each item presses its toggle and shows the window ----
     {"MainMenu1", "View1", "View", "", kMenu},
     {"View1", "Histogram1", "Histogram", "Ctrl+F1", 0, nullptr, 12, false, "ToolButton1"},
@@ -81,7 +81,7 @@ const EditorMenuRow kRows[] = {
     {"Image3", "Scattergram1", "Scattergram..."},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Removedarkframe1", "Remove dark frame...", "", 0, &E::Removedarkframe1Click},
-    {"Image3", "Removeoverburns1", "Remove overexposures...", "", 0, nullptr, 66, false},
+    {"Image3", "Removeoverburns1", "Remove overexposures...", "", 0, nullptr, 66, true},
     {"Image3", "Dividebyflat1", "Divide by flat frame...", "", 0, &E::Dividebyflat1Click},
     {"Image3", "MixWith1", "Mix with image...", "", 0, &E::MixWith1Click},
     {"Image3", "", "", "", kSeparator},
@@ -126,7 +126,7 @@ const EditorMenuRow kRows[] = {
     // ---- Filters (colour operations) ----
     {"MainMenu1", "RGBfilters1", "Filters", "", kMenu | kDisabled},
     {"RGBfilters1", "Optimizehistogram2", "Optimize histogram", "", kMenu},
-    {"Optimizehistogram2", "Optimizehistogramuniform1", "Uniform"},
+    {"Optimizehistogram2", "Optimizehistogramuniform1", "Uniform", "", 0, &E::Optimizehistogramuniform1Click},
     {"Optimizehistogram2", "CDF2", "CDF", "", 0, &E::CDF2Click},
     {"RGBfilters1", "", "", "", kSeparator},
     {"RGBfilters1", "Colors1", "Colors", "", kMenu},
@@ -142,9 +142,10 @@ const EditorMenuRow kRows[] = {
     {"RGBfilters1", "", "", "", kSeparator},
     {"RGBfilters1", "Unsharpmask1", "Unsharp mask...", "", 0, nullptr, 94, false},
     {"RGBfilters1", "Sharpening2", "Sharpening", "", kMenu},
-    {"Sharpening2", "Lightsharpening1", "Light "},
+    {"Sharpening2", "Lightsharpening1", "Light ", "", 0, &E::Lightsharpening1Click},
+    // "Laplace " and "Smart" run buttons of the "Tools - shortcuts" window: they come with it.
     {"Sharpening2", "Laplacesharpening1", "Laplace "},
-    {"Sharpening2", "Strong1", "Strong"},
+    {"Sharpening2", "Strong1", "Strong", "", 0, &E::Strong1Click},
     {"Sharpening2", "Smart1", "Smart"},
     {"RGBfilters1", "", "", "", kSeparator},
     {"RGBfilters1", "Smoothing1", "Smoothing...", "", 0, nullptr, 95, true},
@@ -166,9 +167,9 @@ const EditorMenuRow kRows[] = {
     // ---- Tools ----
     {"MainMenu1", "Tools1", "Tools", "", kMenu},
     {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, false},
-    {"Tools1", "N3Dimageanaglyph1", "3D image (anaglyph)...", "", 0, nullptr, 55, false},
-    {"Tools1", "Removeredeyeseffect1", "Remove red eyes effect...", "", 0, nullptr, 68, false},
-    {"Tools1", "Removeredeyeseffectauto1", "Remove red eyes effect (auto)"},
+    {"Tools1", "N3Dimageanaglyph1", "3D image (anaglyph)...", "", 0, nullptr, 55, true},
+    {"Tools1", "Removeredeyeseffect1", "Remove red eyes effect...", "", 0, nullptr, 68, true},
+    {"Tools1", "Removeredeyeseffectauto1", "Remove red eyes effect (auto)", "", 0, &E::Removeredeyeseffectauto1Click},
     {"Tools1", "Testimage1", "Test image", "", kMenu},
     {"Testimage1", "Lines1", "Lines"},
     {"Testimage1", "Grid2", "Grid"},
@@ -179,7 +180,7 @@ const EditorMenuRow kRows[] = {
     {"Settings1", "Misc1", "General...", "", kModal, nullptr, 85, true},
     // ---- Help ----
     {"MainMenu1", "Help1", "Help", "", kMenu},
-    {"Help1", "GotoOrvanticahomepage1", "Orvantica homepage"},
+    {"Help1", "GotoOrvanticahomepage1", "Orvantica homepage", "", 0, &E::GotoOrvanticahomepage1Click},
     {"Help1", "About1", "About...", "F1", kModal, nullptr, 2, false},
     {"Help1", "Keyboardshortcuts1", "Keyboard shortcuts", "", 0, nullptr, 98, false},
     // ---- Key-only items of the window ----
@@ -208,8 +209,8 @@ const EditorMenuRow kRows[] = {
     // ---- "Shortcuts" bar: one-click operations ----
     {"ToolBar2", "ToolButton19", "Less brightness", "", kButton},
     {"ToolBar2", "ToolButton20", "More brightness", "", kButton},
-    {"ToolBar2", "ToolButton42", "Less contrast", "", kButton},
-    {"ToolBar2", "ToolButton44", "More contrast", "", kButton},
+    {"ToolBar2", "ToolButton42", "Less contrast", "", kButton, &E::ToolButton42Click},
+    {"ToolBar2", "ToolButton44", "More contrast", "", kButton, &E::ToolButton44Click},
     {"ToolBar2", "ToolButton21", "Gamma (-)", "", kButton},
     {"ToolBar2", "ToolButton22", "Gamma(+)", "", kButton},
     {"ToolBar2", "ToolButton24", "Binning 2x2", "", kButton, &E::RToolsButtons6},
@@ -217,9 +218,9 @@ const EditorMenuRow kRows[] = {
     {"ToolBar2", "ComboBox2", "", "", kOwnWiring},
     {"ToolBar2", "ToolButton27", "Remove gradient", "", kButton},
     {"ToolBar2", "ToolButton29", "Mean softening", "", kButton},
-    {"ToolBar2", "ToolButton45", "Light sharpening", "", kButton},
+    {"ToolBar2", "ToolButton45", "Light sharpening", "", kButton, &E::ToolButton45Click},
     {"ToolBar2", "ToolButton30", "Laplace sharpening", "", kButton},
-    {"ToolBar2", "ToolButton46", "Strong sharpening", "", kButton},
+    {"ToolBar2", "ToolButton46", "Strong sharpening", "", kButton, &E::ToolButton46Click},
     {"ToolBar2", "ToolButton31", "Smart sharpening", "", kButton},
     {"ToolBar2", "ToolButton32", "Histogram optimization", "", kButton},
     {"ToolBar2", "ToolButton34", "Rotate left", "", kButton},
@@ -235,10 +236,9 @@ const EditorMenuRow kRows[] = {
 
 Form* formNumbered(int number)
 {
-    const QString name = QStringLiteral("Form%1").arg(number);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name)
-            if (auto* form = qobject_cast<Form*>(w)) return form;
+    // Docked windows are no top-level widgets: look in the window set.
+    for (Form* form : windowSet())
+        if (form->formNumber() == number) return form;
     return nullptr;
 }
 

@@ -77,6 +77,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     createUndoControls();
     buildResamplingControls();
     buildEditorMenus();
+    buildShellControls();
     tools->addWidget(CheckBox2);
     buildDisplayControls();
     buildViewportControls();

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/progress.h"
+#include "document/browser_page.h"
 #include "document/display_table.h"
 #include "document/editor_document.h"
 #include "document/recent_files.h"
@@ -30,6 +31,7 @@ class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -399,6 +401,10 @@ public:
     // The three colour planes, their recorded sizes and the mask all match the image's size.
     bool toneColourPlanesReady() const;
 
+    // ---- Red eyes ---------------------------------------------------------------------------
+    // "Remove red eyes effect (auto)" (Tools): the red-eye window's automatic reduction.
+    void Removeredeyeseffectauto1Click();
+
     // ---- Menus, toolbars and key-only items (document/editor_menus.h) -------------------------
     // Builds them from the menu table, connects each row and sets the members named in it.
     void buildEditorMenus();
@@ -514,6 +520,72 @@ public:
     // ---- Noise, diffusion, thresholds, red eyes, exposure blending --------------------------
 
     // ---- Shell: clipboard, printing, recent files, browser ----------------------------------
+    // The editor is shown: the Selection window goes (back) into Panel1 and is shown.
+    void FormShow() override;
+    // "Edit" > "Copy image" (Ctrl+C): the image as shown onto the system clipboard, as a 32-bit
+    // picture; nothing while the image is empty.
+    void Copy1Click();
+    // "Edit" > "Paste as new image" (Ctrl+Shift+V): the clipboard's picture becomes a new colour
+    // image in RGB (× 257). A picture that is missing, too large or cannot be held is refused with
+    // a message and nothing changes.
+    void Paste1Click();
+    // The "Edit" menu opens (and the clipboard's content changed): "Paste as new image" is
+    // enabled exactly while the clipboard holds a picture.
+    void Edit1Click();
+    // "File" > "Print...": the image as shown, handed to the print preview, which is shown
+    // modally; nothing while the image is empty.
+    void Printpreview1Click();
+    // "File" > "Printer setup...": the system's printer dialog on the editor's printer.
+    void Printersetup1Click();
+    // The one printer that printing and the printer setup share.
+    QPrinter& printer();
+    // A recent file chosen: opened by its name (view, mode and list as they are).
+    void MRUFiles1Click(const QString& name);
+    // Double click on a thumbnail: opens the thumbnail's file (openBrowserFile).
+    void JvThumbView1DblClick();
+    // Opens a file of the file-browser list or of the thumbnails: the view back at the origin,
+    // the picked point dropped, single-plane menus, then the file by its ending; an opened file
+    // goes to the top of the recent files. A refused file is reported by the reader and leaves
+    // the view, the picked point, the menus and the recent files as they were. True when opened.
+    bool openBrowserFile(const QString& name);
+    // "Show thumbnails": the thumbnail view shows the folder chosen in the folder box.
+    void DsFancyButton1Click();
+    // "show only known file formats" changed (the language switch runs it too): the file list's
+    // mask becomes the known formats or every file; nothing is redrawn.
+    void CheckBox1Click();
+    // "Help" > "Orvantica homepage": the homepage in the user's browser.
+    void GotoOrvanticahomepage1Click();
+    // The Browser page's widgets answer the shell through `page` (not owned); nullptr puts the
+    // stand-in values back.
+    void setBrowserPage(orv::BrowserPage* page) { browserPage_ = page ? page : &browserValues_; }
+    orv::BrowserPage& browserPage() { return *browserPage_; }
+    // One-click image actions of the "Shortcuts" bar and the "Filters" menu: contrast steps
+    // ("Less contrast" 0.952, "More contrast" 1.05 on the colour planes) and fixed 3 × 3 masks
+    // through the filtering-masks window's Filter ("Light sharpening", "Strong sharpening",
+    // "Sharpening" > "Light ", "Strong").
+    void ToolButton42Click();
+    void ToolButton44Click();
+    void ToolButton45Click();
+    void ToolButton46Click();
+    void Lightsharpening1Click();
+    void Strong1Click();
+    // "Filters" > "Optimize histogram" > "Uniform": the colour planes in colour mode, else the
+    // edited plane's "Uniform" (what the Tools window's "Histogram optimization" runs).
+    void Optimizehistogramuniform1Click();
+    // "Edit" items and the "Recent files" submenu, which lists MRUFiles1 whenever it opens.
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QMenu* Recentfiles1 = nullptr;
+
+private:
+    // Connects the Edit menu, the clipboard and the recent-files list.
+    void buildShellControls();
+    void fillRecentFilesMenu();
+    QPrinter* printer_ = nullptr;
+    orv::BrowserPageValues browserValues_;
+    orv::BrowserPage* browserPage_ = &browserValues_;
+
+public:
 
     // ---- Formats (writers, TGA, PPM, EPS) ----------------------------------------------------
 

@@ -8,12 +8,16 @@
 
 namespace orv {
 
-QByteArray encodeBitmap32(const QImage& picture)
+namespace {
+
+QByteArray encodeBitmap(const QImage& picture, int bitsPerPixel)
 {
     const QImage rgb = asRgb888(picture);
     const std::int64_t w = rgb.width();
     const std::int64_t h = rgb.height();
-    const std::int64_t imageBytes = 4 * w * h;
+    const std::int64_t pixelBytes = bitsPerPixel / 8;
+    const std::int64_t stride = (pixelBytes * w + 3) / 4 * 4;
+    const std::int64_t imageBytes = stride * h;
     if (rgb.isNull() || 54 + imageBytes > std::numeric_limits<std::uint32_t>::max()) return {};
 
     QByteArray out;
@@ -25,24 +29,31 @@ QByteArray encodeBitmap32(const QImage& picture)
     putLE<std::uint32_t>(out, 40);  // information header size
     putLE<std::int32_t>(out, static_cast<std::int32_t>(w));
     putLE<std::int32_t>(out, static_cast<std::int32_t>(h));
-    putLE<std::uint16_t>(out, 1);   // planes
-    putLE<std::uint16_t>(out, 32);  // bits per pixel
-    putLE<std::uint32_t>(out, 0);   // no compression
+    putLE<std::uint16_t>(out, 1);  // planes
+    putLE<std::uint16_t>(out, static_cast<std::uint16_t>(bitsPerPixel));
+    putLE<std::uint32_t>(out, 0);  // no compression
     putLE<std::uint32_t>(out, static_cast<std::uint32_t>(imageBytes));
     for (int i = 0; i < 4; ++i) putLE<std::uint32_t>(out, 0);  // resolutions, colours used, important
 
-    out.resize(54 + imageBytes);
-    auto* o = reinterpret_cast<std::uint8_t*>(out.data()) + 54;
-    for (std::int64_t row = h - 1; row >= 0; --row) {
+    // Zero-filled, so the unused bytes and the row padding are 0.
+    out.resize(54 + imageBytes, '\0');
+    auto* pixels = reinterpret_cast<std::uint8_t*>(out.data()) + 54;
+    for (std::int64_t row = h - 1; row >= 0; --row, pixels += stride) {
         const uchar* s = rgb.constScanLine(static_cast<int>(row));
-        for (std::int64_t c = 0; c < w; ++c, s += 3, o += 4) {
+        std::uint8_t* o = pixels;
+        for (std::int64_t c = 0; c < w; ++c, s += 3, o += pixelBytes) {
             o[0] = s[2];
             o[1] = s[1];
             o[2] = s[0];
-            o[3] = 0;
         }
     }
     return out;
 }
+
+} // namespace
+
+QByteArray encodeBitmap32(const QImage& picture) { return encodeBitmap(picture, 32); }
+
+QByteArray encodeBitmap24(const QImage& picture) { return encodeBitmap(picture, 24); }
 
 } // namespace orv

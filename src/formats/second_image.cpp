@@ -1,6 +1,7 @@
 #include "formats/second_image.h"
 
 #include "formats/bmp_codec.h"
+#include "formats/editor_file_commands.h"
 #include "formats/jpeg_codec.h"
 #include "formats/picture_reading.h"
 
@@ -39,6 +40,25 @@ SecondImage loadBmpOrJpeg(const QString& path)
                          : decoded.picture.convertToFormat(QImage::Format_RGB888);
     if (result.picture.isNull()) result.error = failure;
     return result;
+}
+
+std::optional<QImage> chooseSecondImage(orv::FileDialogMemory& dialog)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.directory = dialog.InitialDir;
+    const QString bmp = QStringLiteral("*.bmp"), jpg = QStringLiteral("*.jpg");
+    request.filters = {qtNameFilter(QStringLiteral("All known formats "), {bmp, jpg}),
+                       qtNameFilter(QStringLiteral("Bitmap "), {bmp}), qtNameFilter(QStringLiteral("JPEG"), {jpg})};
+    const std::optional<QString> chosen = openFileName(request);
+    if (!chosen) return std::nullopt;
+    remember(dialog, *chosen);
+    SecondImage picture = loadBmpOrJpeg(*chosen);
+    if (!picture.ok()) {
+        messageDlg(picture.error, MsgIcon::Error, MsgOk);
+        return std::nullopt;
+    }
+    return std::move(picture.picture);
 }
 
 } // namespace orv::formats

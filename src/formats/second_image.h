@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
+#include "platform/ui.h"
+
 namespace orv::formats {
 
 // The kind a name ends in: ".bmp" is a bitmap, ".jpg" and "jpeg" are JPEG files, in any case
@@ -22,5 +26,11 @@ struct SecondImage {
     bool ok() const { return error.isEmpty(); }
 };
 SecondImage loadBmpOrJpeg(const QString& path);
+
+// Asks for such a picture with an open dialog (filters "All known formats " for *.bmp and *.jpg,
+// "Bitmap " and "JPEG"; opening in the folder `dialog` remembers, which then remembers the
+// choice) and reads it. Nothing when the dialog is cancelled, or after showing the error
+// "Cannot read image file: " + name.
+std::optional<QImage> chooseSecondImage(orv::FileDialogMemory& dialog);
 
 } // namespace orv::formats

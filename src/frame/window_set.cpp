@@ -1,5 +1,6 @@
 #include "frame/window_set.h"
 
+#include "document/dock_host.h"
 #include "frame/forms.h"
 
 namespace {
@@ -112,6 +113,8 @@ void createWindowSet()
     make(Form84);
     make(Form89);
     make(Form85);
+    // The editor's dockable tool windows go into its dock widgets once they all exist.
+    orv::dockEditorToolWindows();
 }
 
 const std::vector<Form*>& windowSet() { return created; }

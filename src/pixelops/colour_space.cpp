@@ -8,6 +8,7 @@
 
 #include "core/rounding.h"
 #include "core/column_blocks.h"
+#include "core/fast_rounding.h"
 
 namespace orv {
 
@@ -115,11 +116,6 @@ Affine affineOf(const Definition& d)
     return f;
 }
 
-constexpr double kNearHalf = 0.5 - 1e-9;
-// Adding and removing 1.5 · 2^52 rounds a double of magnitude below 2^51 to an integer, halves to
-// even (the default rounding mode).
-constexpr double kRoundBias = 0x1.8p52;
-
 // One column of n pixels: the fast outputs into o1..o3, rounded and clamped, and in near[i] a bit
 // k for each output k of pixel i that lies within 1e-9 of a half. Returns whether any does.
 // Compiled for several instruction sets below; each computes the same IEEE double operations in
@@ -139,11 +135,11 @@ constexpr double kRoundBias = 0x1.8p52;
         const double x0 = a00 * v1 + a01 * v2 + a02 * v3 + b0;
         const double x1 = a10 * v1 + a11 * v2 + a12 * v3 + b1;
         const double x2 = a20 * v1 + a21 * v2 + a22 * v3 + b2;
-        const double r0 = (x0 + kRoundBias) - kRoundBias;
-        const double r1 = (x1 + kRoundBias) - kRoundBias;
-        const double r2 = (x2 + kRoundBias) - kRoundBias;
-        const unsigned flags = (std::fabs(x0 - r0) > kNearHalf ? 1u : 0u) | (std::fabs(x1 - r1) > kNearHalf ? 2u : 0u) |
-                               (std::fabs(x2 - r2) > kNearHalf ? 4u : 0u);
+        const double r0 = roundByBias(x0);
+        const double r1 = roundByBias(x1);
+        const double r2 = roundByBias(x2);
+        const unsigned flags =
+            (nearHalf(x0, r0) ? 1u : 0u) | (nearHalf(x1, r1) ? 2u : 0u) | (nearHalf(x2, r2) ? 4u : 0u);
         near[i] = static_cast<std::uint16_t>(flags);
         any |= flags;
         // The rounded values are whole and far inside the 32-bit range; clamped as integers.

@@ -2,7 +2,6 @@
 // hot-pixel, dust and gradient corrections of the edited plane.
 
 #include "document/editor_window.h"
-#include "formats/editor_file_commands.h"
 #include "formats/second_image.h"
 #include "pixelops/calibration.h"
 #include "platform/ui.h"
@@ -28,28 +27,14 @@ void applyFrameCommand(TForm11& e, FrameKind kind)
                    MsgIcon::Error, MsgOk);
         return;
     }
-    FileDialogRequest request;
-    request.title = QStringLiteral("Open");
-    request.directory = e.OpenDialog2.InitialDir;
-    const QString bmp = QStringLiteral("*.bmp"), jpg = QStringLiteral("*.jpg");
-    request.filters << formats::qtNameFilter(QStringLiteral("All known formats "), {bmp, jpg})
-                    << formats::qtNameFilter(QStringLiteral("Bitmap "), {bmp})
-                    << formats::qtNameFilter(QStringLiteral("JPEG"), {jpg});
-    const std::optional<QString> chosen = openFileName(request);
-    if (!chosen) return;
-    formats::remember(e.OpenDialog2, *chosen);
-
-    const formats::SecondImage frame = formats::loadBmpOrJpeg(*chosen);
-    if (!frame.ok()) {
-        messageDlg(frame.error, MsgIcon::Error, MsgOk);
-        return;
-    }
+    const std::optional<QImage> frame = formats::chooseSecondImage(e.OpenDialog2);
+    if (!frame) return;
     auto gauge = e.toneGauge();
     const TPlaneSize s = e.ChannelSize[1];
     const FrameResult result =
         kind == FrameKind::Dark
-            ? subtractDarkFrame(e.RedPlane, e.GreenPlane, e.BluePlane, s.width, s.height, frame.picture, gauge)
-            : divideByFlatFrame(e.RedPlane, e.GreenPlane, e.BluePlane, s.width, s.height, frame.picture, gauge);
+            ? subtractDarkFrame(e.RedPlane, e.GreenPlane, e.BluePlane, s.width, s.height, *frame, gauge)
+            : divideByFlatFrame(e.RedPlane, e.GreenPlane, e.BluePlane, s.width, s.height, *frame, gauge);
     if (result == FrameResult::SizeDiffers) {
         messageDlg(kind == FrameKind::Dark ? QStringLiteral("Darkframe size is different from the image size!")
                                            : QStringLiteral("Flatframe size is different from the image size!"),

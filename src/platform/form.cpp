@@ -50,10 +50,15 @@ QWidget* Form::addRow()
 void Form::Show()
 {
     show();
-    if (!orv::headlessPlatform()) raise();
+    if (dockContainer_) dockContainer_->show();
+    if (!orv::headlessPlatform()) (dockContainer_ ? dockContainer_.data() : static_cast<QWidget*>(this))->raise();
 }
 
-void Form::Hide() { hide(); }
+void Form::Hide()
+{
+    if (dockContainer_) dockContainer_->hide();
+    else hide();
+}
 
 int Form::ShowModal() { return orv::ui().runModal(*this); }
 
@@ -81,6 +86,8 @@ void Form::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     if (event->spontaneous()) return;
+    // Hidden by itself (not with its dock widget): the dock widget goes with it.
+    if (dockContainer_ && isHidden()) dockContainer_->hide();
     orv::guarded([this] { FormHide(); });
     emit hidden();
 }

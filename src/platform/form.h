@@ -44,6 +44,10 @@ public:
     void Show();
     void Hide();
     bool Visible() const { return isVisible(); }
+    // A window placed into a dock widget of another window: Show and Hide then act on the dock
+    // widget (which Visible follows), and hiding the window itself hides its dock widget too.
+    void setDockContainer(QWidget* container) { dockContainer_ = container; }
+    QWidget* dockContainer() const { return dockContainer_; }
     // Shows the window modally through the user-interface seam; returns its modal result.
     int ShowModal();
     int modalResult() const { return modalResult_; }
@@ -109,4 +113,5 @@ private:
     bool centredOnDesktop_ = false;
     QWidget* body_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
+    QPointer<QWidget> dockContainer_;
 };

@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "platform/form.h"
 
@@ -144,6 +146,12 @@ int QtUi::runModal(Form& form)
 }
 
 void QtUi::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+bool QtUi::printerSetup(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
 
 void QtUi::exitProcess(int code) { QCoreApplication::exit(code); }
 

@@ -16,6 +16,7 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial) override;
     int runModal(Form& form) override;
     void openUrl(const QUrl& url) override;
+    bool printerSetup(QPrinter& printer) override;
     void exitProcess(int code) override;
 };
 

@@ -1,10 +1,10 @@
-// The user-interface seam: every message box, file, folder, colour and font dialog, modal run,
-// URL opening and process exit of the program goes through here.
+// The user-interface seam: every message box, file, folder, colour, font and printer dialog, modal
+// run, URL opening and process exit of the program goes through here.
 //
 // The program installs QtUi, which shows the real Qt dialogs. Tests install a scripted
 // implementation that records every text and answers from a queue, so that handlers run
 // headless. Nothing else in the program calls QMessageBox, QFileDialog, QColorDialog,
-// QFontDialog or QDesktopServices directly.
+// QFontDialog, QPrintDialog or QDesktopServices directly.
 #pragma once
 
 #include <QColor>
@@ -19,6 +19,7 @@
 #include <utility>
 
 class Form;
+class QPrinter;
 
 namespace orv {
 
@@ -76,6 +77,8 @@ public:
     virtual int runModal(Form& form) = 0;
     // Opens an address in the user's browser.
     virtual void openUrl(const QUrl& url) = 0;
+    // The system's printer setup dialog on `printer`; true when it was confirmed.
+    virtual bool printerSetup(QPrinter& printer) = 0;
     // Ends the program with `code` once control returns to the event loop.
     virtual void exitProcess(int code) = 0;
 };

@@ -186,10 +186,10 @@ TEST_F(CameraWindows, MenusShowTheirWindowsAndHelpNamesTheHomepage)
     Form1->Help1Click();
     ASSERT_EQ(scriptedUi().messages.size(), 1u);
     EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Information);
-    EXPECT_TRUE(scriptedUi().messages[0].text.contains("https://www.orvantica.org/"));
+    EXPECT_TRUE(scriptedUi().messages[0].text.contains("https://orvantica.org/"));
     Form1->Image11Click();
     ASSERT_EQ(scriptedUi().openedUrls.size(), 1u);
-    EXPECT_EQ(scriptedUi().openedUrls[0], QUrl("https://www.orvantica.org/"));
+    EXPECT_EQ(scriptedUi().openedUrls[0], QUrl("https://orvantica.org/"));
 }
 
 TEST_F(CameraWindows, PhotoButtonWaitsForCreation)

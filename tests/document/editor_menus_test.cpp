@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QKeySequence>
 #include <QMap>
 #include <QMenu>
@@ -14,6 +13,7 @@
 #include "document/editor_menus.h"
 #include "document/editor_window.h"
 #include "frame/forms.h"
+#include "frame/window_set.h"
 #include "support/editor_test.h"
 
 namespace {
@@ -34,10 +34,16 @@ TEST_F(EditorMenus, EveryRowExistsAndWhatAppearsReachesSomething)
         QAction* a = Form11->menuItem(row.name);
         ASSERT_NE(a, nullptr) << row.name;
         const bool toolbar = QLatin1String(row.parent).startsWith(QLatin1String("ToolBar"));
-        if (!toolbar) EXPECT_EQ(a->text(), QString::fromUtf8(row.caption)) << row.name;
+        if (!toolbar) {
+            EXPECT_EQ(a->text(), QString::fromUtf8(row.caption)) << row.name;
+        }
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(row.keys), QKeySequence::PortableText)) << row.name;
-        if (row.flags & orv::kHidden) EXPECT_FALSE(a->isVisible()) << row.name;
-        if (a->isVisible() && !(row.flags & orv::kMenu)) EXPECT_TRUE(reaches(row)) << row.name;
+        if (row.flags & orv::kHidden) {
+            EXPECT_FALSE(a->isVisible()) << row.name;
+        }
+        if (a->isVisible() && !(row.flags & orv::kMenu)) {
+            EXPECT_TRUE(reaches(row)) << row.name;
+        }
     }
 }
 
@@ -60,14 +66,19 @@ TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
         if (!row.opens || !row.ready || *row.presses || (row.flags & (orv::kModal | orv::kToggle | orv::kDisabled)))
             continue;
         QAction* a = Form11->menuItem(row.name);
-        QWidget* window = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("Form%1").arg(row.opens)) window = w;
+        Form* window = nullptr;
+        for (Form* w : windowSet())
+            if (w->formNumber() == row.opens) window = w;
         ASSERT_NE(window, nullptr) << row.name;
-        window->hide();
+        window->Hide();
+        // An item the channel mode disables (colour-mode items in single-plane mode) is wired
+        // all the same: enable it for the check.
+        const bool enabled = a->isEnabled();
+        a->setEnabled(true);
         a->trigger();
-        EXPECT_TRUE(window->isVisible()) << row.name;
-        window->hide();
+        a->setEnabled(enabled);
+        EXPECT_TRUE(window->Visible()) << row.name;
+        window->Hide();
     }
 }
 

@@ -59,7 +59,8 @@ TEST(WindowSet, CaptionsAndKinds)
         EXPECT_EQ(r.form->windowTitle(), QString::fromLatin1(r.caption)) << r.caption;
         EXPECT_EQ(r.form->kind(), r.kind) << r.caption;
     }
-    EXPECT_TRUE(Form54->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A tool window stays on top (the dockable ones live in the editor's dock widgets).
+    EXPECT_TRUE(Form12->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST(WindowSet, SplashCountsEightyFiveWindowsAndEndsHidden)

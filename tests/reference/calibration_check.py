@@ -47,6 +47,17 @@ def zeroed(m, v):
 
 # ---- Frames ---------------------------------------------------------------------------------------
 
+def write_jpeg(folder, name, a):
+    """FOLDER/NAME.jpg from the bytes a (rows from the top) through cjpeg, by way of NAME.ppm."""
+    h, w, _ = a.shape
+    ppm = os.path.join(folder, name + ".ppm")
+    with open(ppm, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h))
+        f.write(a.tobytes())
+    with open(os.path.join(folder, name + ".jpg"), "wb") as out:
+        subprocess.run(["cjpeg", "-quality", "85", ppm], stdout=out, check=True)
+
+
 def frames(folder, w, h):
     rng = np.random.RandomState(4107)
     dark = rng.randint(0, 41, size=(h, w, 3)).astype(np.uint8)
@@ -55,12 +66,7 @@ def frames(folder, w, h):
     Image.fromarray(dark, "RGB").save(os.path.join(folder, "dark.bmp"))
     Image.fromarray(flat, "RGB").save(os.path.join(folder, "flat.bmp"))
     for name, a in (("dark", dark), ("flat", flat)):
-        ppm = os.path.join(folder, name + ".ppm")
-        with open(ppm, "wb") as f:
-            f.write(b"P6\n%d %d\n255\n" % (w, h))
-            f.write(a.tobytes())
-        with open(os.path.join(folder, name + ".jpg"), "wb") as out:
-            subprocess.run(["cjpeg", "-quality", "85", ppm], stdout=out, check=True)
+        write_jpeg(folder, name, a)
 
 
 def decode_frame(path):

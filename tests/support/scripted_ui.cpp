@@ -10,6 +10,7 @@ void ScriptedUi::clear()
     fileDialogs.clear();
     modalRuns.clear();
     openedUrls.clear();
+    printerSetups.clear();
     exitCodes.clear();
     answers.clear();
     openAnswers.clear();
@@ -82,6 +83,12 @@ int ScriptedUi::runModal(Form& form)
 }
 
 void ScriptedUi::openUrl(const QUrl& url) { openedUrls.push_back(url); }
+
+bool ScriptedUi::printerSetup(QPrinter& printer)
+{
+    printerSetups.push_back(&printer);
+    return false;
+}
 
 void ScriptedUi::exitProcess(int code) { exitCodes.push_back(code); }
 

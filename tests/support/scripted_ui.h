@@ -27,6 +27,7 @@ public:
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<QString> modalRuns;   // object names of windows shown modally
     std::vector<QUrl> openedUrls;
+    std::vector<QPrinter*> printerSetups;  // the printer of each printer setup dialog
     std::vector<int> exitCodes;
 
     // Answers: message boxes take the next queued answer; with none queued, the first of
@@ -53,6 +54,8 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial) override;
     int runModal(Form& form) override;
     void openUrl(const QUrl& url) override;
+    // Records the printer; the dialog counts as cancelled.
+    bool printerSetup(QPrinter& printer) override;
     void exitProcess(int code) override;
 };
 

@@ -26,6 +26,11 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+QByteArray planeBytes(const ImagePlane& plane)
+{
+    return QByteArray(reinterpret_cast<const char*>(plane.data()), qsizetype(plane.size() * sizeof(std::uint16_t)));
+}
+
 QStringList infoRows()
 {
     QStringList rows;

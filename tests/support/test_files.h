@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/plane.h"
+
 namespace orv::test {
 
 // The memory budget of the image size check in every test binary (8 GiB): a 20000 × 20000 image
@@ -17,6 +19,8 @@ inline constexpr std::int64_t kTestMemoryBudget = std::int64_t(8) << 30;
 QByteArray fileBytes(const QString& path);
 // Writes `bytes` as the whole file (the test fails when the file cannot be opened).
 void writeBytes(const QString& path, const QByteArray& bytes);
+// The entries of a plane as stored (column by column, index 0 included), as bytes.
+QByteArray planeBytes(const ImagePlane& plane);
 // The rows of the editor's Info list.
 QStringList infoRows();
 

@@ -30,15 +30,6 @@ inline std::uint64_t divideHalfEven(std::uint64_t s, std::uint64_t d)
 inline std::uint16_t halfOf(std::uint32_t s) { return static_cast<std::uint16_t>((s + ((s >> 1) & 1u)) >> 1); }
 inline std::uint16_t quarterOf(std::uint32_t s) { return static_cast<std::uint16_t>((s + 1u + ((s >> 2) & 1u)) >> 2); }
 
-// round(s / 40), halves to even, without a branch (the remainders of real pictures do not follow a
-// pattern a branch could predict); the compiler turns the constant division into a multiplication.
-inline std::uint16_t fortiethOf(std::uint32_t s)
-{
-    const std::uint32_t q = s / 40u;
-    const std::uint32_t r = s - q * 40u;
-    return static_cast<std::uint16_t>(q + (std::uint32_t(r > 20u) | (std::uint32_t(r == 20u) & q & 1u)));
-}
-
 // The planes of a list that do not share storage with an earlier one: a plane listed twice must be
 // rewritten in place only once.
 std::vector<ImagePlane*> distinctPlanes(PlaneList planes)
@@ -62,15 +53,15 @@ bool allCover(const List& planes, int w, int h)
     return true;
 }
 
-// New planes of (w + 1) × (h + 1) for results that fill columns 1..w, rows 1..h; column 0 and entry 0 of
-// every column (no sample) are cleared here.
+// New planes of (w + 1) × (h + 1) for results that fill columns 1..w, entries 0..h: column 0 (no
+// sample) is cleared here, entry 0 of each other column by the loop that fills it, so that the
+// memory of every column is first touched by the thread that fills it.
 std::vector<ImagePlane> resultPlanes(std::size_t count, int w, int h)
 {
     std::vector<ImagePlane> planes(count);
     for (ImagePlane& p : planes) {
         p.allocateUninitialized(w + 1, h + 1);
         std::fill_n(p[0], h + 1, std::uint16_t(0));
-        for (int x = 1; x <= w; ++x) p[x][0] = 0;
     }
     return planes;
 }
@@ -257,13 +248,13 @@ bool binPlanes(PlaneList planes, int w, int h, int n, BinMethod method, std::uin
         }
     };
     LineShareProgress lines(progress, 0, outRows - 1, outRows, outColumns);
-    forColumnBlocks(
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         direct - 1, samplesPerColumn,
         [&](int X) {
             for (std::size_t p = 0; p < list.size(); ++p) binColumn(*list[p], X, early[p][X]);
         },
         [&](int done) { lines.columnsDone(done); });
-    forColumnBlocks(
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         outColumns - direct + 1, samplesPerColumn,
         [&](int i) {
             const int X = direct - 1 + i;
@@ -271,7 +262,7 @@ bool binPlanes(PlaneList planes, int w, int h, int n, BinMethod method, std::uin
         },
         [&](int done) { lines.columnsDone(direct - 1 + done); });
     const std::size_t columnBytes = static_cast<std::size_t>(outRows) * sizeof(std::uint16_t);
-    forColumnBlocks(
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         direct - 1, static_cast<std::int64_t>(outRows) * static_cast<std::int64_t>(list.size()),
         [&](int X) {
             for (std::size_t p = 0; p < list.size(); ++p) std::memcpy((*list[p])[X] + 1, early[p][X], columnBytes);
@@ -368,43 +359,18 @@ std::vector<int> sourcePositions(int extent, int count)
 
 // values[Y] = round((4k·c[Y] + (10 − k)·(left[Y] + right[Y] + c[Y − 1] + c[Y + 1])) / 40) for
 // Y = 2..h − 1: the "Mean" value at every inner row of one source column, computed for whole columns
-// so that it runs on vectors; the output rows then pick theirs.
-void resampledColumn(const std::uint16_t* c, const std::uint16_t* left, const std::uint16_t* right, int h,
-                     std::uint32_t k, std::uint16_t* values)
+// so that it runs on vectors (with the wider ones where the processor has them); the output rows then
+// pick theirs. In single precision every term and sum is an integer below 2^24, so the numerator is
+// exact; its quotient by 40 is correctly rounded, and since it is either a half exactly or at least
+// 1/40 from one, rounding it to the nearest integer, halves to even, gives the exact result.
+__attribute__((target_clones("avx2", "default"))) void resampledColumn(
+    const std::uint16_t* __restrict c, const std::uint16_t* __restrict left, const std::uint16_t* __restrict right,
+    int h, float centreWeight, float neighbourWeight, std::uint16_t* __restrict values)
 {
-    const std::uint32_t centreWeight = 4 * k, neighbourWeight = 10 - k;
-    int Y = 2;
-#if defined(__SSE2__)
-    // In single precision every term and sum is an integer below 2^24, so the numerator is exact; its
-    // quotient by 40 is correctly rounded, and since it is either a half exactly or at least 1/40 from
-    // one, the conversion with the default rounding (to nearest, halves to even) gives the exact
-    // result.
-    const __m128 centre = _mm_set1_ps(static_cast<float>(centreWeight));
-    const __m128 around = _mm_set1_ps(static_cast<float>(neighbourWeight));
-    const __m128 forty = _mm_set1_ps(40.0f);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias = _mm_set1_epi32(32768);
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    auto load = [](const std::uint16_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
-    auto widen = [&](__m128i v, int half) {
-        return _mm_cvtepi32_ps(half ? _mm_unpackhi_epi16(v, zero) : _mm_unpacklo_epi16(v, zero));
-    };
-    for (; Y + 7 <= h - 1; Y += 8) {
-        const __m128i vc = load(c + Y), below = load(c + Y - 1), above = load(c + Y + 1);
-        const __m128i vl = load(left + Y), vr = load(right + Y);
-        __m128i q[2];
-        for (int half = 0; half < 2; ++half) {
-            const __m128 sum = _mm_add_ps(_mm_add_ps(widen(vl, half), widen(vr, half)),
-                                          _mm_add_ps(widen(below, half), widen(above, half)));
-            const __m128 numerator = _mm_add_ps(_mm_mul_ps(centre, widen(vc, half)), _mm_mul_ps(around, sum));
-            q[half] = _mm_sub_epi32(_mm_cvtps_epi32(_mm_div_ps(numerator, forty)), bias);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + Y), _mm_xor_si128(_mm_packs_epi32(q[0], q[1]), flip));
-    }
-#endif
-    for (; Y <= h - 1; ++Y) {
-        const std::uint32_t sum = std::uint32_t(left[Y]) + right[Y] + c[Y + 1] + c[Y - 1];
-        values[Y] = fortiethOf(centreWeight * c[Y] + neighbourWeight * sum);
+    for (int Y = 2; Y <= h - 1; ++Y) {
+        const float around = (float(left[Y]) + float(right[Y])) + (float(c[Y - 1]) + float(c[Y + 1]));
+        const float numerator = centreWeight * float(c[Y]) + neighbourWeight * around;
+        values[Y] = static_cast<std::uint16_t>(static_cast<int>(std::nearbyintf(numerator / 40.0f)));
     }
 }
 
@@ -414,7 +380,8 @@ std::vector<ImagePlane> resizeMean(ConstPlaneList sources, int w, int h, int new
                                    Progress& progress)
 {
     if (newW < 1 || newH < 1 || !allCover(sources, w, h)) return {};
-    const std::uint32_t k = static_cast<std::uint32_t>(std::clamp(sharpness, 0, 10));
+    const int k = std::clamp(sharpness, 0, 10);
+    const float centreWeight = static_cast<float>(4 * k), neighbourWeight = static_cast<float>(10 - k);
     const std::vector<int> xs = sourcePositions(w, newW);
     const std::vector<int> ys = sourcePositions(h, newH);
     // Output rows firstInner..endInner − 1 read source rows 2..h − 1 (positions never decrease).
@@ -428,31 +395,36 @@ std::vector<ImagePlane> resizeMean(ConstPlaneList sources, int w, int h, int new
     const std::int64_t perColumn = static_cast<std::int64_t>(std::max(newH, h)) * static_cast<std::int64_t>(planes);
     // Each thread keeps the inner values of the source column it used last, one column of every plane:
     // enlarging reads the same source column for several output columns.
+    struct alignas(64) ThreadColumns {
+        std::vector<std::uint16_t> values;
+        int column = 0;
+    };
     const int threads = runParallel(newW, perColumn) ? omp_get_max_threads() : 1;
     const std::size_t columnLength = static_cast<std::size_t>(h) + 1;
-    std::vector<std::vector<std::uint16_t>> innerSpace(static_cast<std::size_t>(threads),
-                                                       std::vector<std::uint16_t>(planes * columnLength));
-    std::vector<int> valuesOf(static_cast<std::size_t>(threads), 0);
+    std::vector<ThreadColumns> space(static_cast<std::size_t>(threads));
+    for (ThreadColumns& t : space) t.values.resize(planes * columnLength);
 
     const int* Ys = ys.data();
     LineShareProgress lines(progress, 1, newW, newW, newW);
-    forColumnBlocks(
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         newW, perColumn,
         [&](int i) {
             const int X = xs[static_cast<std::size_t>(i)];
-            const std::size_t thread = static_cast<std::size_t>(omp_get_thread_num());
+            ThreadColumns& mine = space[static_cast<std::size_t>(omp_get_thread_num())];
             const bool inner = X >= 2 && X <= w - 1;
-            if (inner && valuesOf[thread] != X) {
+            if (inner && mine.column != X) {
                 for (std::size_t p = 0; p < planes; ++p) {
                     const ImagePlane& src = *sources[p];
-                    resampledColumn(src[X], src[X - 1], src[X + 1], h, k, innerSpace[thread].data() + p * columnLength);
+                    resampledColumn(src[X], src[X - 1], src[X + 1], h, centreWeight, neighbourWeight,
+                                    mine.values.data() + p * columnLength);
                 }
-                valuesOf[thread] = X;
+                mine.column = X;
             }
             for (std::size_t p = 0; p < planes; ++p) {
                 const std::uint16_t* c = (*sources[p])[X];
-                const std::uint16_t* values = innerSpace[thread].data() + p * columnLength;
+                const std::uint16_t* values = mine.values.data() + p * columnLength;
                 std::uint16_t* out = result[p][i];
+                out[0] = 0;
                 if (!inner) {
                     for (int j = 1; j <= newH; ++j) out[j] = c[Ys[j]];
                     continue;
@@ -475,12 +447,13 @@ std::vector<ImagePlane> expandLinear(ConstPlaneList sources, int w, int h, Progr
     std::vector<ImagePlane> result = resultPlanes(sources.size(), newW, newH);
     LineShareProgress lines(progress, 1, newH, newH, w);
     // Source column x gives new columns 2x − 1 and 2x: each new column is written by one iteration.
-    forColumnBlocks(
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         w, 2 * static_cast<std::int64_t>(newH) * static_cast<std::int64_t>(sources.size()),
         [&](int x) {
             for (std::size_t p = 0; p < sources.size(); ++p) {
                 const std::uint16_t* a = (*sources[p])[x];
                 std::uint16_t* on = result[p][2 * x - 1];
+                on[0] = 0;
                 for (int y = 1; y < h; ++y) {
                     on[2 * y - 1] = a[y];
                     on[2 * y] = halfOf(std::uint32_t(a[y]) + a[y + 1]);
@@ -489,6 +462,7 @@ std::vector<ImagePlane> expandLinear(ConstPlaneList sources, int w, int h, Progr
                 if (x == w) continue;
                 const std::uint16_t* b = (*sources[p])[x + 1];
                 std::uint16_t* between = result[p][2 * x];
+                between[0] = 0;
                 for (int y = 1; y < h; ++y) {
                     const std::uint32_t row = std::uint32_t(a[y]) + b[y];
                     between[2 * y - 1] = halfOf(row);
@@ -511,13 +485,14 @@ std::vector<ImagePlane> expandDuplicate(ConstPlaneList sources, int w, int h, in
     LineShareProgress lines(progress, 1, h, h, w);
     const std::size_t columnBytes = static_cast<std::size_t>(newH + 1) * sizeof(std::uint16_t);
     // Source column x gives new columns n(x − 1) + 1..nx: the first is filled, the others copy it.
-    forColumnBlocks(
+    forColumnBlocks<ColumnSchedule::OneAtATime>(
         w, static_cast<std::int64_t>(n) * newH * static_cast<std::int64_t>(sources.size()),
         [&](int x) {
             for (std::size_t p = 0; p < sources.size(); ++p) {
                 const std::uint16_t* a = (*sources[p])[x];
                 const int firstColumn = n * (x - 1) + 1;
                 std::uint16_t* out = result[p][firstColumn];
+                out[0] = 0;
                 if (n == 1) {
                     std::memcpy(out + 1, a + 1, static_cast<std::size_t>(h) * sizeof(std::uint16_t));
                     continue;

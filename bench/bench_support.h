@@ -21,6 +21,7 @@
 
 #include "bench_timing.h"
 #include "core/plane.h"
+#include "document/preview_overlay.h"
 
 #ifdef ORV_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -91,6 +92,28 @@ inline void compareSideBySide(benchmark::State& state, const std::function<void(
     state.counters["ours ms"] = median(own) * 1e3;
     state.counters["ratio"] = median(own) / fastestPeer;
     state.counters["ratio best"] = best(own) / bestPeer;
+}
+
+// The plain peer of a live preview: one 256-entry table per byte, from the preview's three byte
+// tables into PreviewBitmap (all of the same size), on all cores or on one.
+inline void plainPreviewPass(const std::uint8_t* table, bool parallel)
+{
+    std::uint8_t* bits = PreviewBitmap.bits();
+    const qsizetype stride = PreviewBitmap.bytesPerLine();
+    const int w = PreviewBitmap.width(), h = PreviewBitmap.height();
+    // Each row is written by one iteration only.
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* px = bits + stride * y;
+        const std::uint8_t* r = PreviewRed.row(y);
+        const std::uint8_t* g = PreviewGreen.row(y);
+        const std::uint8_t* b = PreviewBlue.row(y);
+        for (int x = 0; x < w; ++x) {
+            px[4 * x] = table[b[x]];
+            px[4 * x + 1] = table[g[x]];
+            px[4 * x + 2] = table[r[x]];
+        }
+    }
 }
 
 #ifdef ORV_HAVE_OPENCV

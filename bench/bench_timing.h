@@ -1,6 +1,8 @@
 // Timing helpers shared by the benchmarks that measure Orvantica beside a peer in one run.
 #pragma once
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -23,5 +25,15 @@ inline double median(std::vector<double> v)
 }
 
 inline double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// OpenMP's thread count for a scope.
+class OmpThreads {
+public:
+    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
+    ~OmpThreads() { omp_set_num_threads(saved_); }
+
+private:
+    int saved_;
+};
 
 } // namespace orv::bench

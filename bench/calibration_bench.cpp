@@ -75,16 +75,8 @@ Data& data()
 
 using orv::bench::best;
 using orv::bench::median;
+using orv::bench::OmpThreads;
 using orv::bench::secondsOf;
-
-class OmpThreads {
-public:
-    explicit OmpThreads(int count) : saved_(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~OmpThreads() { omp_set_num_threads(saved_); }
-
-private:
-    int saved_;
-};
 
 void hotPixels(orv::ImagePlane& p) { orv::removeHotPixels(p, data().full, W, H, orv::kHotPixelThreshold); }
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "document/preview_overlay.h"
@@ -84,25 +85,7 @@ void plainSamplePass(Data& d, bool parallel)
     }
 }
 
-void plainBytePass(Data& d, bool parallel)
-{
-    const std::uint8_t* t = d.plain8.data();
-    std::uint8_t* bits = PreviewBitmap.bits();
-    const qsizetype stride = PreviewBitmap.bytesPerLine();
-    // Each row is written by one iteration only.
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < ViewH; ++y) {
-        std::uint8_t* px = bits + stride * y;
-        const std::uint8_t* r = PreviewRed.row(y);
-        const std::uint8_t* g = PreviewGreen.row(y);
-        const std::uint8_t* b = PreviewBlue.row(y);
-        for (int x = 0; x < ViewW; ++x) {
-            px[4 * x] = t[b[x]];
-            px[4 * x + 1] = t[g[x]];
-            px[4 * x + 2] = t[r[x]];
-        }
-    }
-}
+void plainBytePass(Data& d, bool parallel) { orv::bench::plainPreviewPass(d.plain8.data(), parallel); }
 
 template <class F>
 double seconds(F&& f)

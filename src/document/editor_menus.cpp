@@ -23,7 +23,7 @@ using E = TForm11;
 const EditorMenuRow kRows[] = {
     // ---- File ----
     {"MainMenu1", "File1", "File", "", kMenu},
-    {"File1", "New1", "New...", "Ctrl+N", 0, nullptr, 82, false},
+    {"File1", "New1", "New...", "Ctrl+N", 0, nullptr, 82, true},
     {"File1", "Open1", "Open...", "Ctrl+O", 0, &E::Open1Click},
     {"File1", "Save1", "Save...", "Ctrl+S", 0, &E::Save1Click},
     {"File1", "Recentfiles1", "Recent files", "", kMenu},
@@ -49,7 +49,7 @@ const EditorMenuRow kRows[] = {
     {"View1", "N3Dview1", "3D view", "Ctrl+F6", 0, nullptr, 43, false, "ToolButton11"},
     {"View1", "", "", "", kSeparator},
     {"View1", "Measurements1", "Measurements", "Ctrl+F7", 0, nullptr, 59, true, "ToolButton17"},
-    {"View1", "Colorprocessing1", "Color processing", "Ctrl+F8", kModal, nullptr, 58, false, "ToolButton14"},
+    {"View1", "Colorprocessing1", "Color processing", "Ctrl+F8", kModal, nullptr, 58, true, "ToolButton14"},
     {"View1", "Contrastcurves1", "Contrast curves", "Ctrl+F9", kModal, nullptr, 97, true, "ToolButton47"},
     {"View1", "", "", "", kSeparator},
     {"View1", "Clipboard1", "Clipboard", "Ctrl+F10", 0, nullptr, 20, true, "ToolButton5"},
@@ -77,7 +77,7 @@ const EditorMenuRow kRows[] = {
     {"Rotate1", "CWClockwise1", "90 deg.", "", 0, &E::CWClockwise1Click},
     {"Rotate1", "Freerotate1", "Free rotation...", "", kModal, nullptr, 87, true},
     {"Image3", "", "", "", kSeparator},
-    {"Image3", "Addlogo1", "Add logo...", "", 0, nullptr, 31, false},
+    {"Image3", "Addlogo1", "Add logo...", "", 0, nullptr, 31, true},
     {"Image3", "Scattergram1", "Scattergram..."},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Removedarkframe1", "Remove dark frame...", "", 0, &E::Removedarkframe1Click},
@@ -133,7 +133,7 @@ const EditorMenuRow kRows[] = {
     {"Colors1", "Colorbalance1", "Color balance ...", "", 0, nullptr, 67, true},
     {"Colors1", "Grayscale2", "Grayscale (luminance)", "", kHidden, &E::Grayscale2Click},
     {"Colors1", "Converttograyscale1", "Convert to grayscale...", "", kModal, nullptr, 99, true},
-    {"Colors1", "BlackandWhite1", "Black and White...", "", kModal, nullptr, 62, false},
+    {"Colors1", "BlackandWhite1", "Black and White...", "", kModal, nullptr, 62, true},
     {"Colors1", "Reducecolors1", "Reduce colors", "", kMenu},
     {"Reducecolors1", "N4bpp16colors1", "4 bpp (4096 colors)", "", 0, &E::N4bpp16colors1Click},
     {"Reducecolors1", "N31", "3 bpp (512 colors)", "", 0, &E::N31Click},
@@ -156,14 +156,14 @@ const EditorMenuRow kRows[] = {
     {"MainMenu1", "Effects1", "Effects", "", kMenu | kDisabled},
     {"Effects1", "Artistic1", "Artistic", "", kMenu},
     {"Artistic1", "Blurglow1", "Blur (glow)...", "", 0, nullptr, 71, false},
-    {"Artistic1", "Addnoise1", "Add noise...", "", 0, nullptr, 70, false},
-    {"Artistic1", "Diffuse1", "Diffuse...", "", 0, nullptr, 76, false},
+    {"Artistic1", "Addnoise1", "Add noise...", "", 0, nullptr, 70, true},
+    {"Artistic1", "Diffuse1", "Diffuse...", "", 0, nullptr, 76, true},
     {"Artistic1", "Oldphotography1", "Old photography...", "", 0, &E::Oldphotography1Click, 86, true},
     {"Artistic1", "Motionblur1", "Motion blur...", "", 0, nullptr, 93, true},
     {"Effects1", "Decorations1", "Decorations", "", kMenu},
-    {"Decorations1", "Frame1", "Frame...", "", 0, nullptr, 61, false},
-    {"Decorations1", "Grid1", "Grid...", "", 0, nullptr, 64, false},
-    {"Decorations1", "emplates1", "Add text...", "", 0, nullptr, 84, false},
+    {"Decorations1", "Frame1", "Frame...", "", 0, nullptr, 61, true},
+    {"Decorations1", "Grid1", "Grid...", "", 0, nullptr, 64, true},
+    {"Decorations1", "emplates1", "Add text...", "", 0, nullptr, 84, true},
     // ---- Tools ----
     {"MainMenu1", "Tools1", "Tools", "", kMenu},
     {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, false},
@@ -171,9 +171,9 @@ const EditorMenuRow kRows[] = {
     {"Tools1", "Removeredeyeseffect1", "Remove red eyes effect...", "", 0, nullptr, 68, true},
     {"Tools1", "Removeredeyeseffectauto1", "Remove red eyes effect (auto)", "", 0, &E::Removeredeyeseffectauto1Click},
     {"Tools1", "Testimage1", "Test image", "", kMenu},
-    {"Testimage1", "Lines1", "Lines"},
-    {"Testimage1", "Grid2", "Grid"},
-    {"Testimage1", "Colortestimage1", "Color"},
+    {"Testimage1", "Lines1", "Lines", "", 0, &E::Lines1Click},
+    {"Testimage1", "Grid2", "Grid", "", 0, &E::Grid2Click},
+    {"Testimage1", "Colortestimage1", "Color", "", 0, &E::Colortestimage1Click},
     {"Tools1", "Findextrema1", "Find extrema...", "", kHidden},
     // ---- Settings ----
     {"MainMenu1", "Settings1", "Settings", "", kMenu},
@@ -202,7 +202,7 @@ const EditorMenuRow kRows[] = {
     {"ToolBar1", "ToolButton11", "3D View", "", kToggle, nullptr, 43, false},
     {"ToolBar1", "ToolButton17", "Measurements", "", kToggle, nullptr, 59, true},
     {"ToolBar1", "ToolButton13", "Layers", "", kButton | kOwnWiring},
-    {"ToolBar1", "ToolButton14", "Color processing", "", kToggle | kModal, nullptr, 58, false},
+    {"ToolBar1", "ToolButton14", "Color processing", "", kToggle | kModal, &E::ToolButton14Click, 58, true},
     {"ToolBar1", "ToolButton47", "Contrast curves", "", kToggle | kModal, nullptr, 97, true},
     {"ToolBar1", "ToolButton5", "Clipboard", "", kToggle, nullptr, 20, true},
     {"ToolBar1", "ToolButton18", "Undo", "", kButton | kOwnWiring},
@@ -229,8 +229,8 @@ const EditorMenuRow kRows[] = {
     {"ToolBar2", "ToolButton37", "Flip vertical", "", kButton},
     {"ToolBar2", "ToolButton40", "Crop selection", "", kButton, &E::ToolButton40Click},
     {"ToolBar2", "ToolButton41", "Crop active window", "", kButton, &E::ToolButton41Click},
-    {"ToolBar2", "ToolButton7", "Add frame", "", kButton, nullptr, 61, false},
-    {"ToolBar2", "ToolButton12", "Add text", "", kButton, nullptr, 84, false},
+    {"ToolBar2", "ToolButton7", "Add frame", "", kButton, nullptr, 61, true},
+    {"ToolBar2", "ToolButton12", "Add text", "", kButton, nullptr, 84, true},
 };
 // clang-format on
 
@@ -267,32 +267,37 @@ void TForm11::openFromMenu(const EditorMenuRow& row)
     Form* form = orv::formNumbered(row.opens);
     if (!form) return;
     if (*row.presses) {
+        // The item presses the toggle (which runs none of the toggle's own handling) and shows the
+        // window itself.
         if (auto* toggle = findChild<QToolButton*>(QString::fromLatin1(row.presses))) {
-            // Pressing the toggle shows the window through the toggle's own rule.
-            if (!toggle->isChecked()) {
-                toggle->click();
-                return;
-            }
+            releaseWithWindow(toggle, form);
+            toggle->setChecked(true);
         }
     }
     if (row.flags & orv::kModal) form->ShowModal();
     else form->Show();
 }
 
+void TForm11::releaseWithWindow(QToolButton* button, Form* form)
+{
+    if (button->property("releasedByWindow").toBool()) return;
+    // The window's hiding (its close box, its Apply, the editor's close) releases the button.
+    connect(form, &Form::hidden, button, [button] { button->setChecked(false); });
+    button->setProperty("releasedByWindow", true);
+}
+
 void TForm11::toggleWindow(QToolButton* button, const EditorMenuRow& row, bool down)
 {
     Form* form = orv::formNumbered(row.opens);
     if (!form) return;
-    if (!button->property("releasedByWindow").toBool()) {
-        // The window's hiding (its close box, its Apply, the editor's close) releases the button.
-        connect(form, &Form::hidden, button, [button] { button->setChecked(false); });
-        button->setProperty("releasedByWindow", true);
-    }
+    releaseWithWindow(button, form);
     if (!down) {
         form->Hide();
         return;
     }
-    if (row.flags & orv::kModal) form->ShowModal();
+    // A toggle with a handler of its own decides itself whether and how the window is shown.
+    if (row.handler) (this->*row.handler)();
+    else if (row.flags & orv::kModal) form->ShowModal();
     else form->Show();
 }
 

@@ -9,8 +9,9 @@
 // its own, mark the row kOwnWiring and look the item up with TForm11::menuItem.
 //
 // Toggles (kToggle rows of "ToolBar1") are check-style buttons: pressing shows the window (modally
-// with kModal), releasing hides it, and the window's hiding releases the button. A View item with
-// `presses` set presses that toggle and shows its window.
+// with kModal), or runs the row's handler instead when it has one; releasing hides it, and the
+// window's hiding releases the button. A View item with `presses` set presses that toggle (without
+// running its handler) and shows its window.
 #pragma once
 
 #include <cstddef>

@@ -15,7 +15,6 @@
 #include <QToolButton>
 
 #include "document/bitmap_view.h"
-#include "frame/startup.h"
 
 TForm11* Form11 = nullptr;
 
@@ -83,6 +82,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     buildViewportControls();
     buildSelectionControls();
     arrangeEditorLayout();
+    buildBrowserPage();
 }
 
 QAction* TForm11::makeAction(QMenu* menu, const char* name, const QString& caption)
@@ -99,12 +99,5 @@ QToolButton* TForm11::makeToolButton(const char* name, const QString& hint)
     b->setToolTip(hint);
     b->setText(hint);
     return b;
-}
-
-void TForm11::FormCreate()
-{
-    startupTick();
-    resetToCreationDefaults();
-    LinkColors();
 }
 

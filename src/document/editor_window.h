@@ -7,6 +7,7 @@
 // The members are grouped by topic below; each topic's code lives in its own source file.
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,7 @@
 #include "document/recent_files.h"
 #include "document/viewport.h"
 #include "document/viewport_controls.h"
+#include "pixelops/text_rendering.h"
 #include "platform/form.h"
 
 class BitmapView;
@@ -45,6 +47,7 @@ class QWidget;
 class QWheelEvent;
 
 namespace orv {
+class BrowserPane;
 struct EditorMenuRow;
 }
 
@@ -485,6 +488,9 @@ public:
     void Removegradient1Click();
 
     // ---- Colour (processing, spaces, balance, effects) --------------------------------------
+    // -- Colour processing --
+    // The "Color processing" toggle went down: the window in colour mode, a warning otherwise.
+    void ToolButton14Click();
     // -- Colour spaces, balance and effects --
     // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
     // that size; with `withMask` the selection mask covers it too.
@@ -516,6 +522,18 @@ public:
     void FastFourierTransform2();
 
     // ---- Decorations and generated images ---------------------------------------------------
+    // Draws `text` into the three colour planes (ChannelSize entry 1): x its left edge (alignment
+    // 0), right edge (1) or centre (2) in image columns, y the rows from the top edge of the image
+    // to the top of the text; opacity in per cent (clamped to 0..100), the font's height clamped
+    // to 5..1000 pixels. Only pixels the glyphs cover change. No redraw.
+    void InsertText(std::int32_t x, std::int32_t y, const orv::TextFont& font, std::uint8_t opacity,
+                    std::uint8_t alignment, const QString& text);
+    // "Tools" > "Test image" > "Lines", "Grid", "Color": drawn into the existing colour planes at
+    // the size of ChannelSize entry 1 (refused with a message unless the planes are complete);
+    // each redraws.
+    void Lines1Click();
+    void Grid2Click();
+    void Colortestimage1Click();
 
     // ---- Noise, diffusion, thresholds, red eyes, exposure blending --------------------------
 
@@ -556,8 +574,8 @@ public:
     // "Help" > "Orvantica homepage": the homepage in the user's browser.
     void GotoOrvanticahomepage1Click();
     // The Browser page's widgets answer the shell through `page` (not owned); nullptr puts the
-    // stand-in values back.
-    void setBrowserPage(orv::BrowserPage* page) { browserPage_ = page ? page : &browserValues_; }
+    // editor's own Browser page back (the stand-in values while it is not built).
+    void setBrowserPage(orv::BrowserPage* page);
     orv::BrowserPage& browserPage() { return *browserPage_; }
     // One-click image actions of the "Shortcuts" bar and the "Filters" menu: contrast steps
     // ("Less contrast" 0.952, "More contrast" 1.05 on the colour planes) and fixed 3 × 3 masks
@@ -584,6 +602,31 @@ private:
     QPrinter* printer_ = nullptr;
     orv::BrowserPageValues browserValues_;
     orv::BrowserPage* browserPage_ = &browserValues_;
+
+public:
+
+    // ---- Creation, icons and the Browser page (document/editor_creation.cpp) -------------------
+    // The icon lists of the toolbar, View menu and pages (1), the "Shortcuts" bar (2), the main
+    // menu (3) and the Layers rows (4), filled at creation (document/editor_icons.h); a file
+    // that cannot be read leaves an empty icon.
+    QList<QIcon> ImageList1;
+    QList<QIcon> ImageList2;
+    QList<QIcon> ImageList3;
+    QList<QIcon> ImageList4;
+    // The "Browser" page of the right-hand pages: folder box, file list, thumbnails.
+    orv::BrowserPane* browserPane = nullptr;
+    // The folder box's path changed, and "show thumbnails" clicked: while "show thumbnails" is
+    // checked the thumbnails show the folder box's folder.
+    void KwDirTreeCombo281PathChange();
+    void CheckBox4Click();
+    // The file list's folder (settings, a file named on the command line): FileListFolder := `folder`,
+    // and the list and folder box move to it when it is an existing folder.
+    void setFileListFolder(const QString& folder);
+
+private:
+    void buildBrowserPage();
+    // Gives the menu items, toolbar buttons, pages and Layers rows their icons.
+    void attachIcons();
 
 public:
 
@@ -674,6 +717,8 @@ private:
     // Menu table: shows a row's window (a View item presses its toggle), or follows a toggle.
     void openFromMenu(const orv::EditorMenuRow& row);
     void toggleWindow(QToolButton* button, const orv::EditorMenuRow& row, bool down);
+    // The window's hiding releases the toggle button (connected once).
+    void releaseWithWindow(QToolButton* button, Form* form);
 
     // Display.
     void buildDisplayControls();

@@ -83,14 +83,16 @@ struct PreviewMapping {
 PreviewMapping previewMapping(int width, int height, long double z, std::int32_t shiftX, std::int32_t shiftY,
                               std::int32_t imageWidth, std::int32_t imageHeight, const MaskPlane& mask);
 
-// Calls body(m, r, g, b, pixel) for every pixel of `target` that the mapping places on the image:
-// m its selection weight, r, g, b its bytes in the three tables, pixel its four bytes (blue,
-// green, red, fourth) in `target` to be painted. `target` and the tables must have the mapping's
-// size (nothing is painted otherwise).
-template <class Body>
-void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenBytes& green,
-                         const TScreenBytes& blue, const PreviewMapping& mapping, const MaskPlane& mask,
-                         Body&& body)
+// Calls run(weights, r, g, b, pixels, n) for runs of consecutive pixels of one screen row that
+// the mapping places on the image, together covering every such pixel of `target` once: weights
+// their n selection weights (nullptr when all of them are 255), r, g, b their bytes in the three
+// tables, pixels their 4·n bytes (blue, green, red, fourth per pixel) in `target` to be painted.
+// `target` and the tables must have the mapping's size (nothing is painted otherwise). Runs are
+// painted on several threads; a run reads nothing another run writes.
+template <class Run>
+void forEachPreviewRun(QImage& target, const TScreenBytes& red, const TScreenBytes& green,
+                       const TScreenBytes& blue, const PreviewMapping& mapping, const MaskPlane& mask,
+                       Run&& run)
 {
     const int width = static_cast<int>(mapping.column.size());
     const int height = static_cast<int>(mapping.row.size());
@@ -117,7 +119,7 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
     {
         // What the loops read is held in locals of this thread: the pixels are written through
         // byte pointers, which the compiler must assume may alias anything in memory.
-        std::remove_cvref_t<Body> paint = body;
+        std::remove_cvref_t<Run> paint = run;
         std::vector<std::uint8_t> weightBuffer(n * kGather);
         std::uint8_t* const weights = weightBuffer.data();
         const std::int32_t* const imageColumn = mapping.column.data();
@@ -147,8 +149,7 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
                     const std::uint8_t* const r = red.row(j) + i0;
                     const std::uint8_t* const g = green.row(j) + i0;
                     const std::uint8_t* const b = blue.row(j) + i0;
-                    // The constant weight folds into the inlined body's table addresses.
-                    for (std::size_t t = 0; t < n; ++t) paint(std::uint8_t{255}, r[t], g[t], b[t], line + 4 * t);
+                    paint(static_cast<const std::uint8_t*>(nullptr), r, g, b, line, n);
                 }
                 continue;
             }
@@ -168,11 +169,34 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
                     const std::uint8_t* const r = red.row(j) + i0;
                     const std::uint8_t* const g = green.row(j) + i0;
                     const std::uint8_t* const b = blue.row(j) + i0;
-                    for (std::size_t t = 0; t < n; ++t) paint(w[t], r[t], g[t], b[t], line + 4 * t);
+                    paint(w, r, g, b, line, n);
                 }
             }
         }
     }
+}
+
+// Calls body(m, r, g, b, pixel) for every pixel of `target` that the mapping places on the image:
+// m its selection weight, r, g, b its bytes in the three tables, pixel its four bytes (blue,
+// green, red, fourth) in `target` to be painted (see forEachPreviewRun).
+template <class Body>
+void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenBytes& green,
+                         const TScreenBytes& blue, const PreviewMapping& mapping, const MaskPlane& mask,
+                         Body&& body)
+{
+    forEachPreviewRun(target, red, green, blue, mapping, mask,
+                      [body](const std::uint8_t* w, const std::uint8_t* r, const std::uint8_t* g,
+                             const std::uint8_t* b, std::uint8_t* line, std::size_t n) {
+                          // The lambda holds its own copy of the body, so what it reads stays in
+                          // registers; a constant weight folds into the inlined body's table
+                          // addresses.
+                          if (!w) {
+                              for (std::size_t t = 0; t < n; ++t)
+                                  body(std::uint8_t{255}, r[t], g[t], b[t], line + 4 * t);
+                              return;
+                          }
+                          for (std::size_t t = 0; t < n; ++t) body(w[t], r[t], g[t], b[t], line + 4 * t);
+                      });
 }
 
 // Shows PreviewBitmap on `view` in place of ViewBitmap.

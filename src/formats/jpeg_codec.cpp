@@ -21,7 +21,20 @@ struct JpegJob {
     const QByteArray* bytes = nullptr;
     QImage picture;
     QString refusal;
+    // A preview: the picture to cover (invalid for the full picture) and its memory limit.
+    QSize box;
+    qint64 maxBytes = 0;
 };
+
+// The strongest reduction libjpeg offers whose picture is still at least as large as the
+// picture fitted into `box`.
+unsigned previewDenominator(unsigned width, unsigned height, QSize box)
+{
+    const QSize fitted = QSize(int(width), int(height)).scaled(box, Qt::KeepAspectRatio);
+    for (unsigned d : {8u, 4u, 2u})
+        if ((width + d - 1) / d >= unsigned(fitted.width()) && (height + d - 1) / d >= unsigned(fitted.height())) return d;
+    return 1;
+}
 
 // True for the warnings after which libjpeg goes on with samples it never found in the file:
 // data that end early (also when the file still ends with its end marker), a scan cut by a
@@ -64,6 +77,16 @@ bool runDecode(JpegJob* job)
     }
     const bool grey = info->jpeg_color_space == JCS_GRAYSCALE;
     info->out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    if (job->box.isValid()) {
+        info->scale_num = 1;
+        info->scale_denom = previewDenominator(info->image_width, info->image_height, job->box);
+        jpeg_calc_output_dimensions(info);
+        if (qint64(info->output_width) * info->output_height * info->output_components > job->maxBytes) {
+            job->refusal = notEnoughMemoryText(info->output_width, info->output_height);
+            jpeg_destroy_decompress(info);
+            return false;
+        }
+    }
     jpeg_start_decompress(info);
     job->picture = QImage(static_cast<int>(info->output_width), static_cast<int>(info->output_height),
                           grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
@@ -81,12 +104,8 @@ bool runDecode(JpegJob* job)
     return true;
 }
 
-} // namespace
-
-PictureResult decodeJpegPicture(const QByteArray& bytes)
+PictureResult runJob(std::unique_ptr<JpegJob> job)
 {
-    auto job = std::make_unique<JpegJob>();
-    job->bytes = &bytes;
     PictureResult result;
     if (runDecode(job.get())) {
         result.picture = std::move(job->picture);
@@ -96,6 +115,24 @@ PictureResult decodeJpegPicture(const QByteArray& bytes)
         result.error = QStringLiteral("The JPEG file could not be read: %1").arg(QString::fromLocal8Bit(job->trap.message));
     }
     return result;
+}
+
+} // namespace
+
+PictureResult decodeJpegPicture(const QByteArray& bytes)
+{
+    auto job = std::make_unique<JpegJob>();
+    job->bytes = &bytes;
+    return runJob(std::move(job));
+}
+
+PictureResult decodeJpegPreview(const QByteArray& bytes, QSize box, qint64 maxBytes)
+{
+    auto job = std::make_unique<JpegJob>();
+    job->bytes = &bytes;
+    job->box = box.isValid() ? box : QSize(1, 1);
+    job->maxBytes = maxBytes;
+    return runJob(std::move(job));
 }
 
 DecodeResult decodeJpeg(const QByteArray& bytes, int channelCode, Progress& progress)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 
 #include "core/progress.h"
 #include "formats/decoded_image.h"
@@ -18,6 +19,11 @@ namespace orv {
 
 // The decoded picture: Format_RGB888 for colour files, Format_Grayscale8 for grey ones.
 PictureResult decodeJpegPicture(const QByteArray& bytes);
+
+// The same picture reduced by libjpeg while it decodes (scale 1/2, 1/4 or 1/8: the strongest that
+// keeps it at least as large as the picture fitted into `box`), for previews; refused like decodeJpegPicture, and when the reduced picture
+// would take more than `maxBytes`.
+PictureResult decodeJpegPreview(const QByteArray& bytes, QSize box, qint64 maxBytes);
 
 // The JPEG reader: planes by the channel code (see planesFromPicture; a grey file gives the same
 // values in every channel), colour planes filled blue, green, red. No Info rows.

@@ -61,8 +61,22 @@ void loadOneChannel(TForm11& editor, DecodedImage& image, int code)
 
 void loadColour(TForm11& editor, DecodedImage& image)
 {
-    const std::int32_t w = image.width;
-    const std::int32_t h = image.height;
+    if (image.channels == 3) {
+        setColourPlanes(editor, std::move(image.planes[0]), std::move(image.planes[1]), std::move(image.planes[2]),
+                        image.width, image.height);
+    } else {
+        // A grey image fills the three planes with the same samples, each in storage of its own.
+        TImagePlane red = image.planes[0].clone();
+        TImagePlane green = image.planes[0].clone();
+        setColourPlanes(editor, std::move(red), std::move(green), std::move(image.planes[0]), image.width, image.height);
+    }
+}
+
+} // namespace
+
+void setColourPlanes(TForm11& editor, TImagePlane&& red, TImagePlane&& green, TImagePlane&& blue, std::int32_t width,
+                     std::int32_t height)
+{
     editor.ActiveChannel = "rgb";
     editor.CompositeView = true;
     editor.GrayscaleView = false;
@@ -72,20 +86,11 @@ void loadColour(TForm11& editor, DecodedImage& image)
     editor.RedLoaded = true;
     editor.GreenLoaded = true;
     editor.BlueLoaded = true;
-    if (image.channels == 3) {
-        editor.RedPlane = std::move(image.planes[0]);
-        editor.GreenPlane = std::move(image.planes[1]);
-        editor.BluePlane = std::move(image.planes[2]);
-    } else {
-        // A grey image fills the three planes with the same samples, each in storage of its own.
-        editor.RedPlane = image.planes[0].clone();
-        editor.GreenPlane = image.planes[0].clone();
-        editor.BluePlane = std::move(image.planes[0]);
-    }
-    for (int i = 1; i <= 3; ++i) editor.ChannelSize[i] = {w, h};
+    editor.RedPlane = std::move(red);
+    editor.GreenPlane = std::move(green);
+    editor.BluePlane = std::move(blue);
+    for (int i = 1; i <= 3; ++i) editor.ChannelSize[i] = {width, height};
 }
-
-} // namespace
 
 void GaugeProgress::publish(int percent)
 {

@@ -73,6 +73,12 @@ private:
 void applyLoad(TForm11& editor, DecodedImage&& image, int channelCode, const QString& fileName,
                const LoadStyle& style);
 
+// Colour mode with three planes of width × height: ActiveChannel "rgb", the composite view (the
+// other palettes off), Lock1, the three loaded flags, the planes and ChannelSize entries 1 to 3.
+// The size itself and the masks are the caller's (documentResized).
+void setColourPlanes(TForm11& editor, TImagePlane&& red, TImagePlane&& green, TImagePlane&& blue, std::int32_t width,
+                     std::int32_t height);
+
 // The end of every reader. A successful result goes through applyLoad; a failed one (or an
 // incomplete image) only gets the style's Info-list treatment, the error box with its message
 // (followed by ": " + the file name when the message does not name the file) and the gauge back

@@ -262,7 +262,7 @@ std::vector<SettingLine> settingLines()
     // 39-41: add-text window and editor
     lines.push_back(editLine(Form84->Edit2));
     lines.push_back(textLine([editor] { return editor->FileListFolder; },
-                             [editor](const QString& folder) { editor->FileListFolder = folder; }));
+                             [editor](const QString& folder) { editor->setFileListFolder(folder); }));
     lines.push_back(comboIndexLine(editor->ComboBox1));
     // 42-44: options
     lines.push_back(checkBoxLine(options->CheckBox2));

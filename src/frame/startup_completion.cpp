@@ -65,7 +65,7 @@ void completeStartup(const QString& commandLineFile)
         orv::guarded([&] { Form11->MRUFiles1.add(commandLineFile); });
         orv::guarded([&] {
             const QString folder = folderOf(commandLineFile);
-            Form11->FileListFolder = folder;
+            Form11->setFileListFolder(folder);
             Form11->OpenDialog1.InitialDir = folder;
         });
         orv::guarded([] { Form20->SaveHistory2(); });

@@ -71,12 +71,20 @@ TEST_F(EditorMenus, ReadyOpenersShowTheirWindows)
             if (w->formNumber() == row.opens) window = w;
         ASSERT_NE(window, nullptr) << row.name;
         window->Hide();
-        // An item the channel mode disables (colour-mode items in single-plane mode) is wired
-        // all the same: enable it for the check.
-        const bool enabled = a->isEnabled();
-        a->setEnabled(true);
-        a->trigger();
-        a->setEnabled(enabled);
+        // An item or button the editing mode disables is used as in the mode that enables it.
+        if (row.flags & orv::kButton) {
+            auto* button = Form11->findChild<QToolButton*>(QString::fromLatin1(row.name));
+            ASSERT_NE(button, nullptr) << row.name;
+            const bool enabled = button->isEnabled();
+            button->setEnabled(true);
+            button->click();
+            button->setEnabled(enabled);
+        } else {
+            const bool enabled = a->isEnabled();
+            a->setEnabled(true);
+            a->trigger();
+            a->setEnabled(enabled);
+        }
         EXPECT_TRUE(window->Visible()) << row.name;
         window->Hide();
     }

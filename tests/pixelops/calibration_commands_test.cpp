@@ -24,6 +24,7 @@
 #include "pixelops/remove_background_window.h"
 #include "pixelops/remove_blooming_window.h"
 #include "pixelops/remove_offset_window.h"
+#include "pixelops/colour_document.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"
@@ -42,16 +43,9 @@ protected:
     // A w × h colour image in colour mode, fully selected.
     void loadColour(int w, int h, const std::function<std::uint16_t(int, int, int)>& sample)
     {
-        TForm11& e = *Form11;
-        e.ImageWidth = w;
-        e.ImageHeight = h;
-        e.RedPlane = makePlane(w, h, [&](int x, int y) { return sample(0, x, y); });
-        e.GreenPlane = makePlane(w, h, [&](int x, int y) { return sample(1, x, y); });
-        e.BluePlane = makePlane(w, h, [&](int x, int y) { return sample(2, x, y); });
-        for (int i = 1; i <= 3; ++i) e.ChannelSize[static_cast<std::size_t>(i)] = TPlaneSize{w, h};
-        e.RedLoaded = e.GreenLoaded = e.BlueLoaded = true;
-        e.SelectionMask = makeMask(w, h);
-        e.ActiveChannel = "rgb";
+        test::loadColourImage(
+            w, h, [&](int x, int y) { return sample(0, x, y); }, [&](int x, int y) { return sample(1, x, y); },
+            [&](int x, int y) { return sample(2, x, y); });
     }
     // A w × h single plane in layer mode, fully selected.
     void loadLayer(int w, int h, const std::function<std::uint16_t(int, int)>& sample)

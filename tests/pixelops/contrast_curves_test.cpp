@@ -29,87 +29,35 @@
 #include "frame/forms.h"
 #include "pixelops/contrast_curves.h"
 #include "pixelops/contrast_curves_window.h"
+#include "pixelops/pixelops_fixtures.h"
 #include "support/editor_test.h"
-#include "support/reference.h"
 
 namespace orv {
 namespace {
 
+using test::Bytes;
+using test::loadColour;
+using test::loadSinglePlane;
 using test::makeMask;
 using test::makePlane;
-
-// Little-endian bytes of the reference files (the machine is little-endian).
-struct Bytes {
-    QByteArray data;
-    template <class T>
-    void put(const T& v)
-    {
-        data.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    template <class T>
-    void put(const T* p, std::size_t n)
-    {
-        data.append(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n * sizeof(T)));
-    }
-};
+using test::putMask;
+using test::putRgb;
+using test::putSamples;
+using test::shownView;
 
 // A folder of reference cases for curves_check.py.
-class ReferenceCases {
+class ReferenceCases : public test::ReferenceCases {
 public:
-    explicit ReferenceCases(const QString& name) : folder_(test::referenceWorkFolder(name)) {}
-    void add(const char* kind, const QString& name, const Bytes& b)
-    {
-        QFile f(folder_ + QLatin1Char('/') + name + QStringLiteral(".bin"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b.data);
-        index_ += QLatin1String(kind) + QLatin1Char(' ') + name + QLatin1Char('\n');
-    }
-    void check()
-    {
-        QFile f(folder_ + QStringLiteral("/cases.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(index_.toUtf8());
-        f.close();
-        const auto r = test::runReferenceCheck(QStringLiteral("curves_check.py"), {folder_});
-        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    }
-
-private:
-    QString folder_;
-    QString index_;
+    explicit ReferenceCases(const QString& name) : test::ReferenceCases(QStringLiteral("curves_check.py"), name) {}
 };
-
-void putSamples(Bytes& b, const ImagePlane& p, int w, int h)
-{
-    for (int x = 1; x <= w; ++x) b.put(p[x] + 1, static_cast<std::size_t>(h));
-}
-
-void putMask(Bytes& b, const MaskPlane& m, int w, int h)
-{
-    for (int x = 1; x <= w; ++x) b.put(m[x] + 1, static_cast<std::size_t>(h));
-}
-
-void putRgb(Bytes& b, const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    for (int y = 0; y < rgb.height(); ++y) b.put(rgb.constScanLine(y), static_cast<std::size_t>(rgb.width()) * 3);
-}
 
 using Sliders15 = std::array<int, 15>;
 
-class ContrastCurves : public test::EditorTest {
+class ContrastCurves : public test::PreviewWindowTest {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        Form11->undoSnapshot = [] {};
-        Form11->TrackBar1->setValue(10);
-        Form11->SpinEdit9->setValue(0);
-        Form11->SpinEdit10->setValue(65535);
-        Form11->CheckBox3->setChecked(false);
-        Form11->Image1->setMinimumSize(1, 1);
-        Form11->Image1->resize(40, 30);
-        Form11->LinkColors();
+        PreviewWindowTest::SetUp();
         Form97->CheckBox1->setChecked(false);
         Form97->CheckBox2->setChecked(true);
         Form97->Shadows1Click();
@@ -120,9 +68,7 @@ protected:
     {
         Form97->Hide();
         QObject::disconnect(series(0), &QXYSeries::pointsReplaced, nullptr, nullptr);
-        Form11->undoSnapshot = [] { Form20->SaveHistory2(); };
-        test::scriptedUi().onModal = nullptr;
-        EditorTest::TearDown();
+        PreviewWindowTest::TearDown();
     }
 
     static QLineSeries* series(int c)
@@ -139,36 +85,6 @@ protected:
     {
         for (int k = 1; k <= 15; ++k) Form97->vqTrackBar[static_cast<std::size_t>(k)]->setValue(s[static_cast<std::size_t>(k - 1)]);
     }
-    // A colour image of w × h in colour mode, shown as the composite, with a 0/128/255 mask.
-    static void loadColour(int w, int h, unsigned seed)
-    {
-        std::mt19937 rng(seed);
-        TForm11& e = *Form11;
-        e.ImageWidth = w;
-        e.ImageHeight = h;
-        for (ImagePlane* p : {&e.RedPlane, &e.GreenPlane, &e.BluePlane})
-            *p = makePlane(w, h, [&](int, int) { return static_cast<std::uint16_t>(rng()); });
-        for (int c = 1; c <= 3; ++c) e.ChannelSize[static_cast<std::size_t>(c)] = TPlaneSize{w, h};
-        e.RedLoaded = e.GreenLoaded = e.BlueLoaded = true;
-        e.LayerPlane.allocate(w + 1, h + 1);
-        e.ActiveChannel = "rgb";
-        e.CompositeView = true;
-        e.SelectionMask = makeMask(w, h);
-        const std::uint8_t weights[] = {0, 128, 255};
-        for (int x = 1; x <= w; ++x)
-            for (int y = 1; y <= h; ++y) e.SelectionMask[x][y] = weights[rng() % 3];
-    }
-    // A single plane of w × h shown as the red channel, with a 0/128/255 mask.
-    static void loadSinglePlane(int w, int h, unsigned seed)
-    {
-        loadColour(w, h, seed);
-        Form11->LayerPlane.shareFrom(Form11->RedPlane);
-        Form11->ActiveChannel = "red";
-        Form11->CompositeView = false;
-    }
-    // What the view shows: its bitmap with whatever is drawn over it.
-    static QImage shownView() { return Form11->Image1->picture().convertToFormat(QImage::Format_RGB32); }
-
     int redraws_ = 0;
 };
 

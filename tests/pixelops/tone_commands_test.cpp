@@ -26,6 +26,7 @@
 #include "pixelops/brightness_curve_window.h"
 #include "pixelops/brightness_window.h"
 #include "pixelops/gamma_window.h"
+#include "pixelops/colour_document.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"
@@ -41,16 +42,8 @@ protected:
     // A w × h colour image in colour mode, fully selected; the layer shows the red plane.
     void loadColour(int w, int h, std::uint16_t red, std::uint16_t green, std::uint16_t blue)
     {
-        TForm11& e = *Form11;
-        e.ImageWidth = w;
-        e.ImageHeight = h;
-        e.RedPlane = makePlane(w, h, [=](int, int) { return red; });
-        e.GreenPlane = makePlane(w, h, [=](int, int) { return green; });
-        e.BluePlane = makePlane(w, h, [=](int, int) { return blue; });
-        for (int i = 1; i <= 3; ++i) e.ChannelSize[static_cast<std::size_t>(i)] = TPlaneSize{w, h};
-        e.RedLoaded = e.GreenLoaded = e.BlueLoaded = true;
-        e.SelectionMask = makeMask(w, h);
-        e.ActiveChannel = "rgb";
+        test::loadColourImage(
+            w, h, [=](int, int) { return red; }, [=](int, int) { return green; }, [=](int, int) { return blue; });
     }
     // A w × h single plane in layer mode, fully selected.
     void loadLayer(int w, int h, std::uint16_t value)

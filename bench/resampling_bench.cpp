@@ -10,11 +10,19 @@
 // Planes are column-major, so OpenCV sees each as a W × H matrix (row r = column x − 1).
 //
 // Resize and expansion make new planes, as the editor does; the OpenCV calls write into a new
-// matrix per call too, so both sides pay for fresh memory. Binning and the crop rewrite the planes in
-// place: repeating them on the same planes costs the same every time (the values do not change the
-// work), so nothing is restored between rounds. Before timing, duplication is checked to give exactly
-// OpenCV's samples, and mean binning to differ only where a block's mean lies half-way (INTER_AREA at
-// half size rounds halves up, binning to even).
+// matrix per call too. Both sides get fresh memory from the system for every result: blocks of a
+// megabyte or more are mapped when made and unmapped when freed. Left to itself, the C library
+// raises that limit once the first large block is freed and then keeps blocks of up to 32 MB in
+// its heap, so that a run would measure the order of allocations and frees rather than the work:
+// OpenCV, freeing each result matrix just before making the next of the same size, would get its
+// memory back untouched, while our three planes, freed together, would return to the system and
+// fault in again on the next call.
+//
+// Binning and the crop rewrite the planes in place: repeating them on the same planes costs the
+// same every time (the values do not change the work), so nothing is restored between rounds.
+// Before timing, duplication is checked to give exactly OpenCV's samples, and mean binning to
+// differ only where a block's mean lies half-way (INTER_AREA at half size rounds halves up,
+// binning to even).
 //
 // Each benchmark runs rounds alternating ours and the peer and reports "ratio" (our median over the
 // peer's median) and "ratio best" (best round over best round, steadier on a busy machine).
@@ -22,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <omp.h>
 
 #include <array>
@@ -167,6 +176,8 @@ bool agreesWithOpenCv(Case c)
 void BM_Resampling(benchmark::State& state)
 {
     const Case c = static_cast<Case>(state.range(0));
+    static const bool freshMemory = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    benchmark::DoNotOptimize(freshMemory);
     image();
 #ifdef ORV_HAVE_OPENCV
     orv::bench::OpenCvThreads threads(omp_get_max_threads());

@@ -239,11 +239,13 @@ inline void finishLanes(const BilateralColumn& c, int i, int n, const double* we
 
 // GCC 12 reports the intentionally undefined pass-through operands inside the AVX-512
 // conversion intrinsics as possibly uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Eight lanes of AVX2: two vectors of four.
 
-ORV_AVX2 [[gnu::always_inline]] inline void widenAvx2(const std::uint16_t* p, __m256d* v)
+ORV_AVX2 __attribute__((always_inline)) inline void widenAvx2(const std::uint16_t* p, __m256d* v)
 {
     const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     v[0] = _mm256_cvtepi32_pd(_mm256_castsi256_si128(w));
@@ -251,7 +253,7 @@ ORV_AVX2 [[gnu::always_inline]] inline void widenAvx2(const std::uint16_t* p, __
 }
 
 template <bool Uniform>
-ORV_AVX2 [[gnu::always_inline]] inline __m256d weightAvx2(const double* table, __m256d a, __m256d b)
+ORV_AVX2 __attribute__((always_inline)) inline __m256d weightAvx2(const double* table, __m256d a, __m256d b)
 {
     const __m256d one = _mm256_set1_pd(1.0);
     if constexpr (Uniform) {
@@ -310,7 +312,7 @@ ORV_AVX2 void bilateralAvx2(const BilateralColumn& c, int count)
 
 // Sixteen lanes of AVX-512: two vectors of eight.
 
-ORV_AVX512 [[gnu::always_inline]] inline void widenAvx512(const std::uint16_t* p, __m512d* v)
+ORV_AVX512 __attribute__((always_inline)) inline void widenAvx512(const std::uint16_t* p, __m512d* v)
 {
     const __m512i w = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     v[0] = _mm512_cvtepi32_pd(_mm512_castsi512_si256(w));
@@ -318,7 +320,7 @@ ORV_AVX512 [[gnu::always_inline]] inline void widenAvx512(const std::uint16_t* p
 }
 
 template <bool Uniform>
-ORV_AVX512 [[gnu::always_inline]] inline __m512d weightAvx512(const double* table, __m512d a, __m512d b)
+ORV_AVX512 __attribute__((always_inline)) inline __m512d weightAvx512(const double* table, __m512d a, __m512d b)
 {
     const __m512d one = _mm512_set1_pd(1.0);
     if constexpr (Uniform) {

@@ -12,6 +12,7 @@
 #endif
 
 #include "core/column_blocks.h"
+#include "core/large_pages.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -55,12 +56,14 @@ bool allCover(const List& planes, int w, int h)
 
 // New planes of (w + 1) × (h + 1) for results that fill columns 1..w, entries 0..h: column 0 (no
 // sample) is cleared here, entry 0 of each other column by the loop that fills it, so that the
-// memory of every column is first touched by the thread that fills it.
+// memory of every column is first touched by the thread that fills it, on large pages where the
+// kernel grants them.
 std::vector<ImagePlane> resultPlanes(std::size_t count, int w, int h)
 {
     std::vector<ImagePlane> planes(count);
     for (ImagePlane& p : planes) {
         p.allocateUninitialized(w + 1, h + 1);
+        preferLargePages(p);
         std::fill_n(p[0], h + 1, std::uint16_t(0));
     }
     return planes;

@@ -87,7 +87,8 @@ private:
 // cycle: the compiler's version spends as many cycles again on copying and exchanging registers.
 // Here each product takes its double straight from memory and each sum its second operand, so
 // the ten products and sums are all the unit does. A sum or product of two values is the same
-// whichever comes first. The stack holds ur in st(0) and ui in st(1) before and after.
+// whichever comes first. The stack holds ur in st(0) and ui in st(1) before and after each
+// butterfly.
 #define ORV_FFT_BUTTERFLY                                                                                      \
     "fldl (%[imB],%[at])\n\t"  /* Im[b] */                                                                     \
     "fmul %%st(2), %%st\n\t"   /* ui·Im[b] */                                                                  \
@@ -114,7 +115,9 @@ private:
 #define ORV_FFT_LOOP(body)                                                                                     \
     "1:\n\t"                                                                                                   \
     "mov %[width], %[k]\n"                                                                                     \
-    "2:\n\t" body "add $8, %[at]\n\t"                                                                          \
+    "2:\n\t"                                                                                                   \
+    body                                                                                                       \
+    "add $8, %[at]\n\t"                                                                                        \
     "dec %[k]\n\t"                                                                                             \
     "jnz 2b\n\t"                                                                                               \
     "add %[skip], %[at]\n\t"                                                                                   \
@@ -130,13 +133,34 @@ inline void butterflies(double* re, double* im, std::ptrdiff_t half, std::ptrdif
     std::ptrdiff_t at = 0;
     std::ptrdiff_t k;
     // ur and ui are popped at the end.
-    asm volatile(ORV_FFT_LOOP(ORV_FFT_BUTTERFLY) "fstp %%st(0)\n\t"
-                                                 "fstp %%st(0)"
+    // clang-format off
+    asm volatile(ORV_FFT_LOOP(ORV_FFT_BUTTERFLY)
+                 "fstp %%st(0)\n\t"
+                 "fstp %%st(0)"
                  : [at] "+r"(at), [groups] "+r"(groups), [k] "=&r"(k)
                  : [re] "r"(re), [im] "r"(im), [reB] "r"(reB), [imB] "r"(imB), [width] "r"(width),
                    [skip] "r"(skip), "t"(ur), "u"(ui)
                  : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    // clang-format on
 }
+
+// Jumps to 3 unless the double whose bits are in register x is finite and not −0.
+#define ORV_FFT_ORDINARY(x)                                                                                    \
+    "cmp %[minusZero], %[" #x "]\n\t"                                                                          \
+    "je 3f\n\t"                                                                                                \
+    "mov %[" #x "], %[scratch]\n\t"                                                                            \
+    "and %[exponent], %[scratch]\n\t"                                                                          \
+    "cmp %[exponent], %[scratch]\n\t"                                                                          \
+    "je 3f\n\t"
+
+// a = a + b and b = a − b, each sum rounded to extended precision and stored as a double.
+#define ORV_FFT_SUMS(a, b)                                                                                     \
+    "fldl (%[" #a "],%[at])\n\t"                                                                               \
+    "faddl (%[" #b "],%[at])\n\t"                                                                              \
+    "fldl (%[" #a "],%[at])\n\t"                                                                               \
+    "fsubl (%[" #b "],%[at])\n\t"                                                                              \
+    "fstpl (%[" #b "],%[at])\n\t"                                                                              \
+    "fstpl (%[" #a "],%[at])\n\t"
 
 // The butterflies with the factor (1, 0), the first of every stage. For finite Re[b] and Im[b]
 // of which neither is −0, 1·Re[b] − 0·Im[b] is exactly Re[b] and 0·Re[b] + 1·Im[b] exactly
@@ -156,45 +180,32 @@ inline void butterfliesOfOne(double* re, double* im, std::ptrdiff_t half, std::p
     std::uint64_t xr;
     std::uint64_t xi;
     std::uint64_t scratch;
-    asm volatile(ORV_FFT_LOOP("mov (%[reB],%[at]), %[xr]\n\t"
-                              "mov (%[imB],%[at]), %[xi]\n\t"
-                              "cmp %[minusZero], %[xr]\n\t"
-                              "je 3f\n\t"
-                              "cmp %[minusZero], %[xi]\n\t"
-                              "je 3f\n\t"
-                              "mov %[xr], %[scratch]\n\t"
-                              "and %[exponent], %[scratch]\n\t"
-                              "cmp %[exponent], %[scratch]\n\t"
-                              "je 3f\n\t"
-                              "mov %[xi], %[scratch]\n\t"
-                              "and %[exponent], %[scratch]\n\t"
-                              "cmp %[exponent], %[scratch]\n\t"
-                              "je 3f\n\t"
-                              "fldl (%[re],%[at])\n\t"
-                              "faddl (%[reB],%[at])\n\t"  // Re[a] + Re[b]
-                              "fldl (%[re],%[at])\n\t"
-                              "fsubl (%[reB],%[at])\n\t"  // Re[a] − Re[b]
-                              "fstpl (%[reB],%[at])\n\t"
-                              "fstpl (%[re],%[at])\n\t"
-                              "fldl (%[im],%[at])\n\t"
-                              "faddl (%[imB],%[at])\n\t"  // Im[a] + Im[b]
-                              "fldl (%[im],%[at])\n\t"
-                              "fsubl (%[imB],%[at])\n\t"  // Im[a] − Im[b]
-                              "fstpl (%[imB],%[at])\n\t"
-                              "fstpl (%[im],%[at])\n\t"
-                              "jmp 4f\n"
-                              "3:\n\t"
-                              "fldz\n\t"
-                              "fld1\n\t" ORV_FFT_BUTTERFLY "fstp %%st(0)\n\t"
-                              "fstp %%st(0)\n"
-                              "4:\n\t")
+    // clang-format off
+    asm volatile(ORV_FFT_LOOP(
+                     "mov (%[reB],%[at]), %[xr]\n\t"
+                     "mov (%[imB],%[at]), %[xi]\n\t"
+                     ORV_FFT_ORDINARY(xr)
+                     ORV_FFT_ORDINARY(xi)
+                     ORV_FFT_SUMS(re, reB)
+                     ORV_FFT_SUMS(im, imB)
+                     "jmp 4f\n"
+                     "3:\n\t"
+                     "fldz\n\t"
+                     "fld1\n\t"
+                     ORV_FFT_BUTTERFLY
+                     "fstp %%st(0)\n\t"
+                     "fstp %%st(0)\n"
+                     "4:\n\t")
                  : [at] "+r"(at), [groups] "+r"(groups), [k] "=&r"(k), [xr] "=&r"(xr), [xi] "=&r"(xi),
                    [scratch] "=&r"(scratch)
                  : [re] "r"(re), [im] "r"(im), [reB] "r"(reB), [imB] "r"(imB), [width] "r"(width),
                    [skip] "r"(skip), [exponent] "r"(exponent), [minusZero] "r"(minusZero)
                  : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    // clang-format on
 }
 
+#undef ORV_FFT_SUMS
+#undef ORV_FFT_ORDINARY
 #undef ORV_FFT_LOOP
 #undef ORV_FFT_BUTTERFLY
 

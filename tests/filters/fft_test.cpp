@@ -204,7 +204,7 @@ TEST(Fft, Forward512EqualsTheSerialTransformOnAnyNumberOfThreads)
 
 // The power image made serially: the 1-D routine (checked bit for bit above) over rows
 // y = 1..h and then every column, P = (Re² + Im²)^g in extended precision, the levels by
-// roundToSample and the quarters moved as the Part's pixel formula says.
+// roundToSample, pixel (c, r) showing entry ((c − 1 + half) mod n, (r − 1 + half) mod n).
 ImagePlane plainPowerImage(const ImagePlane& plane, int w, int h, int n, double g, bool relocate)
 {
     const FftRoutine fft = fftRoutine(n);

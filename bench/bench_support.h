@@ -11,9 +11,11 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,23 @@ struct BenchImage {
         plane = original.clone();
     }
 };
+
+// Three w × h planes with the storage of image planes: a different slanted ramp in each, with
+// noise 0..4095 from a fixed seed (the colour image of the geometry and resampling benchmarks).
+inline std::array<orv::ImagePlane, 3> noisyRampPlanes(int w, int h)
+{
+    std::array<orv::ImagePlane, 3> planes;
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> noise(0, 4095);
+    for (int k = 0; k < 3; ++k) {
+        orv::ImagePlane& p = planes[static_cast<std::size_t>(k)];
+        p.allocate(w + 1, h + 1);
+        for (int x = 1; x <= w; ++x)
+            for (int y = 1; y <= h; ++y)
+                p[x][y] = static_cast<std::uint16_t>((x * (7 + k) + y * 13 + noise(gen)) & 0xFFFF);
+    }
+    return planes;
+}
 
 // A peer variant: a name for its counter and one run.
 struct PeerRun {

@@ -25,7 +25,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -49,19 +48,7 @@ const char* const kCaseNames[] = {"flip horizontal", "flip vertical", "turn -90"
                                   "rotate 7 bilinear"};
 
 struct Image {
-    std::array<orv::ImagePlane, 3> planes;
-    Image()
-    {
-        std::mt19937 gen(3);
-        std::uniform_int_distribution<int> noise(0, 4095);
-        for (int k = 0; k < 3; ++k) {
-            orv::ImagePlane& p = planes[static_cast<std::size_t>(k)];
-            p.allocate(W + 1, H + 1);
-            for (int x = 1; x <= W; ++x)
-                for (int y = 1; y <= H; ++y)
-                    p[x][y] = static_cast<std::uint16_t>((x * (7 + k) + y * 13 + noise(gen)) & 0xFFFF);
-        }
-    }
+    std::array<orv::ImagePlane, 3> planes = orv::bench::noisyRampPlanes(W, H);
 };
 
 Image& image()

@@ -6,6 +6,9 @@
 //
 // Before timing, the combined planes are compared with the plain sums stretched by hand.
 //
+// Eight pictures sum to at most 8 × 255, so ours keeps 16-bit sums where the peer keeps 32-bit
+// ones; both allocate fresh sums in every run, ours on large pages.
+//
 // On a machine shared with other work, run with OMP_WAIT_POLICY=passive.
 
 #include <benchmark/benchmark.h>
@@ -84,6 +87,13 @@ bool verified()
         std::uint64_t m = 0;
         for (std::size_t i = 0; i < kSamples; ++i) m = std::max<std::uint64_t>(m, sums[i]);
         const orv::ImagePlane* p[] = {&planes.red, &planes.green, &planes.blue};
+        // Column 0 and row 0 hold no sample.
+        for (int c = 0; c < 3; ++c) {
+            for (int y = 0; y <= H; ++y)
+                if ((*p[c])[0][y] != 0) return false;
+            for (int x = 0; x <= W; ++x)
+                if ((*p[c])[x][0] != 0) return false;
+        }
         for (int i = 0; i < H; ++i)
             for (int x = 0; x < W; ++x)
                 for (int c = 0; c < 3; ++c)

@@ -68,8 +68,9 @@ void TForm11::FormCreate()
     // 11. The Layers rows from the string table (every redraw rewrites them later).
     ListBox2->clear();
     for (int row = 0; row < kLayersRows; ++row) ListBox2->addItem(TranslationStrings(row));
-    // 12. The binning-method list ComboBox2 and the colour-retouch method list ComboBox3 start at
-    // their first items; they come with the binning shortcut and the colour-retouch brush.
+    // 12. The binning-method list shows its first item ("Mean"); the colour-retouch method list
+    // ComboBox3 starts at its first item when it comes with the colour-retouch brush.
+    ComboBox2->setCurrentIndex(0);
     // 13. The retouch cursors 20..23.
     orv::loadRetouchCursors(folder, missing);
     // 14. The brush colour strip and its text come with the retouch brushes.

@@ -64,10 +64,10 @@ const EditorMenuRow kRows[] = {
     {"Palette1", "Pseudocolorsettings1", "Pseudo color settings...", "", 0, nullptr, 45, true},
     {"Image3", "Negative1", "Negative", "", 0, &E::Negative1Click},
     {"Image3", "", "", "", kSeparator},
-    {"Image3", "Crop1", "Crop...", "", 0, nullptr, 30, false},
-    {"Image3", "Expand1", "Expand...", "", 0, nullptr, 44, false},
-    {"Image3", "Resize1", "Resize...", "", 0, nullptr, 75, false},
-    {"Image3", "Binning1", "Binning...", "", 0, nullptr, 36, false},
+    {"Image3", "Crop1", "Crop...", "", 0, nullptr, 30, true},
+    {"Image3", "Expand1", "Expand...", "", 0, nullptr, 44, true},
+    {"Image3", "Resize1", "Resize...", "", 0, nullptr, 75, true},
+    {"Image3", "Binning1", "Binning...", "", 0, nullptr, 36, true},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Flip1", "Flip", "", kMenu},
     {"Flip1", "Horizontal1", "Horizontal", "", 0, &E::Horizontal1Click},
@@ -184,8 +184,7 @@ const EditorMenuRow kRows[] = {
     {"Help1", "About1", "About...", "F1", kModal, nullptr, 2, false},
     {"Help1", "Keyboardshortcuts1", "Keyboard shortcuts", "", 0, nullptr, 98, false},
     // ---- Key-only items of the window ----
-    // Runs the crop window's "Crop" in mode "Selection": it comes with that window.
-    {"Invis1", "Croptoselection1", "Crop to selection", "Ctrl+Shift+H"},
+    {"Invis1", "Croptoselection1", "Crop to selection", "Ctrl+Shift+H", 0, &E::Croptoselection1Click},
     {"Invis1", "Centering1", "Centering", "C", 0, &E::Centering1Click},
     {"Invis1", "SelectAll1", "Select All ", "Ctrl+A", 0, &E::SelectAll1Click},
     {"Invis1", "UnselectAll1", "Unselect All", "Ctrl+D", 0, &E::UnselectAll1Click},
@@ -214,8 +213,9 @@ const EditorMenuRow kRows[] = {
     {"ToolBar2", "ToolButton44", "More contrast", "", kButton, &E::ToolButton44Click},
     {"ToolBar2", "ToolButton21", "Gamma (-)", "", kButton},
     {"ToolBar2", "ToolButton22", "Gamma(+)", "", kButton},
-    {"ToolBar2", "ToolButton24", "Binning 2x2", "", kButton},
-    {"ToolBar2", "ToolButton25", "Binning 3x3", "", kButton},
+    {"ToolBar2", "ToolButton24", "Binning 2x2", "", kButton, &E::RToolsButtons6},
+    {"ToolBar2", "ToolButton25", "Binning 3x3", "", kButton, &E::RToolsButtons8},
+    {"ToolBar2", "ComboBox2", "", "", kOwnWiring},
     {"ToolBar2", "ToolButton27", "Remove gradient", "", kButton},
     {"ToolBar2", "ToolButton29", "Mean softening", "", kButton},
     {"ToolBar2", "ToolButton45", "Light sharpening", "", kButton, &E::ToolButton45Click},
@@ -227,8 +227,8 @@ const EditorMenuRow kRows[] = {
     {"ToolBar2", "ToolButton35", "Rotate right", "", kButton},
     {"ToolBar2", "ToolButton36", "Flip horizontal", "", kButton},
     {"ToolBar2", "ToolButton37", "Flip vertical", "", kButton},
-    {"ToolBar2", "ToolButton40", "Crop selection", "", kButton},
-    {"ToolBar2", "ToolButton41", "Crop active window", "", kButton},
+    {"ToolBar2", "ToolButton40", "Crop selection", "", kButton, &E::ToolButton40Click},
+    {"ToolBar2", "ToolButton41", "Crop active window", "", kButton, &E::ToolButton41Click},
     {"ToolBar2", "ToolButton7", "Add frame", "", kButton, nullptr, 61, true},
     {"ToolBar2", "ToolButton12", "Add text", "", kButton, nullptr, 84, true},
 };
@@ -317,17 +317,19 @@ void TForm11::buildEditorMenus()
         QAction* action = nullptr;
         if (orv::isToolbar(row)) {
             QToolBar* bar = bars.value(QString::fromLatin1(row.parent));
-            auto* button = findChild<QToolButton*>(name);
-            if (!button) button = makeToolButton(row.name, caption);
-            if (row.flags & orv::kToggle) {
+            // A row names a tool button, or another control made before the table is built.
+            QWidget* control = findChild<QWidget*>(name);
+            auto* button = qobject_cast<QToolButton*>(control);
+            if (!control) control = button = makeToolButton(row.name, caption);
+            if (button && (row.flags & orv::kToggle)) {
                 button->setCheckable(true);
                 onSignal(button, &QToolButton::clicked, [this, button, &row](bool down) { toggleWindow(button, row, down); });
-            } else if (row.handler) {
+            } else if (button && row.handler) {
                 onSignal(button, &QToolButton::clicked, [this, &row] { (this->*row.handler)(); });
-            } else if (row.opens) {
+            } else if (button && row.opens) {
                 onSignal(button, &QToolButton::clicked, [this, &row] { openFromMenu(row); });
             }
-            action = bar->addWidget(button);
+            action = bar->addWidget(control);
         } else if (QLatin1String(row.parent) == QLatin1String("Invis1")) {
             action = new QAction(caption, this);
             addAction(action);

@@ -74,6 +74,7 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
 
     buildChannelControls();
     createUndoControls();
+    buildResamplingControls();
     buildEditorMenus();
     buildShellControls();
     tools->addWidget(CheckBox2);

@@ -445,6 +445,22 @@ public:
     std::uint64_t redrawCount = 0;
 
     // ---- Resampling (binning, crop, resize, expansion) --------------------------------------
+    // The binning method list of the "Shortcuts" bar: "Mean", "RMS", "Min.", "Max.", "RM10",
+    // "Median" (item 0 at start); it and the Binning window's method buttons follow each other.
+    QComboBox* ComboBox2 = nullptr;
+    // Creates ComboBox2 (the menu table places it).
+    void buildResamplingControls();
+    // An item chosen in ComboBox2: checks the Binning window's method button at its position.
+    void ComboBox2Change();
+    // "Binning 2x2" and "Binning 3x3" of the "Shortcuts" bar: bin with the Binning window's method
+    // and redraw when the image changed.
+    void RToolsButtons6();
+    void RToolsButtons8();
+    // "Crop selection" (also the key-only "Crop to selection", Ctrl+Shift+H) and "Crop active
+    // window": the Crop window's "Crop" in mode "Selection" or "Active view".
+    void ToolButton40Click();
+    void ToolButton41Click();
+    void Croptoselection1Click();
 
     // ---- Calibration ------------------------------------------------------------------------
     // "Remove dark frame..." and "Divide by flat frame..." (Image menu, colour mode): ask for an

@@ -10,12 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include "core/column_blocks.h"
+#include "core/large_pages.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -27,23 +24,6 @@ namespace {
 constexpr int kTile = 64;
 
 constexpr long double kRadiansPerDegree = 0.017453292519943295769L;
-
-// Asks the kernel to back a large fresh plane with 2 MiB pages before it is first written: one
-// page fault per 2 MiB instead of one per 4 KiB, which is most of the cost of filling a new plane.
-// Only advice: where it is not taken the plane is the same.
-void preferLargePages(ImagePlane& plane)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const std::size_t bytes = plane.size() * sizeof(std::uint16_t);
-    if (bytes < (std::size_t{8} << 20)) return;
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(plane.data());
-    const std::uintptr_t first = (start + page - 1) / page * page, last = (start + bytes) / page * page;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)plane;
-#endif
-}
 
 // Runs body(u) for u = 1..units by blocks of columns while the gauge goes through the values of a
 // loop over `lines` lines, round(100·line / lines) after each, from 0 and back to 0.

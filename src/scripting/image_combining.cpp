@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/column_blocks.h"
+#include "core/large_pages.h"
 #include "formats/encoded_file.h"
 
 namespace orv {
@@ -76,6 +77,13 @@ void addLine(T* a, const uchar* s, const uchar* f, int w)
 // The largest of the n sums of a line just added (still in the cache). The unsigned maximum
 // needs SSE4.1 or AVX2 to run vectorised: the AVX2 clone is chosen at run time where the
 // processor has it.
+__attribute__((target_clones("avx2", "default"))) std::uint64_t largestOf(const std::uint16_t* a, int n)
+{
+    std::uint16_t m = 0;
+    for (int k = 0; k < n; ++k) m = std::max(m, a[k]);
+    return m;
+}
+
 __attribute__((target_clones("avx2", "default"))) std::uint64_t largestOf(const std::uint32_t* a, int n)
 {
     std::uint32_t m = 0;
@@ -139,7 +147,9 @@ void prefetchWrite(const std::uint16_t* p, int count)
     for (std::size_t o = 0; o < count * sizeof(std::uint16_t) + 64; o += 64) __builtin_prefetch(bytes + o, 1);
 }
 
-// Plane sample (x + 1, H − i) = value(sum of channel c at pixel (x, i)) for the three planes.
+// Plane sample (x + 1, H − i) = value(sum of channel c at pixel (x, i)) for the three planes;
+// row 0 of every column is cleared by the band that writes row 1. The planes are first touched
+// here, by the threads that fill them.
 template <class T, class Value>
 void writePlanes(const T* sums, int w, int h, CombinedPlanes& out, Value value)
 {
@@ -175,6 +185,7 @@ void writePlanes(const T* sums, int w, int h, CombinedPlanes& out, Value value)
                     std::uint16_t* column = (*planes[c])[x0 + x + 1] + bottom;
                     if (lines == kTileLines) std::memcpy(column, tile[c][x], sizeof tile[c][x]);
                     else std::copy_n(tile[c][x], lines, column);
+                    if (bottom == 1) column[-1] = 0;
                 }
         }
     }
@@ -229,15 +240,18 @@ void makePlanes(CombineMethod method, const T* sums, int w, int h, std::int64_t 
 } // namespace
 
 struct ImageCombiner::Sums {
-    std::unique_ptr<std::uint32_t[]> narrow;
-    std::unique_ptr<std::uint64_t[]> wide;
+    // The sums in the narrowest of these that holds every sum the announced pictures can reach.
+    std::unique_ptr<std::uint16_t[], FreeLargeBuffer> short16;
+    std::unique_ptr<std::uint32_t[], FreeLargeBuffer> narrow;
+    std::unique_ptr<std::uint64_t[], FreeLargeBuffer> wide;
     // The largest sum of every line after the last picture added.
     std::vector<std::uint64_t> lineLargest;
 
     template <class F>
     void visit(F&& f) const
     {
-        if (narrow) f(narrow.get());
+        if (short16) f(short16.get());
+        else if (narrow) f(narrow.get());
         else f(wide.get());
     }
 };
@@ -249,9 +263,13 @@ ImageCombiner::ImageCombiner(CombineMethod method, int width, int height, std::i
     const std::size_t count = std::size_t(width) * std::size_t(height) * 3;
     if (count / 3 / std::size_t(width) != std::size_t(height)) throw std::bad_alloc();
     // The sums are left unset: the first pictures set every one of them.
-    const bool fits = maxPictures <= std::int64_t(std::numeric_limits<std::uint32_t>::max() / largestStep(method));
-    if (fits) sums_->narrow.reset(new std::uint32_t[count]);
-    else sums_->wide.reset(new std::uint64_t[count]);
+    const auto fitsIn = [&](std::uint64_t largest) { return maxPictures <= std::int64_t(largest / largestStep(method)); };
+    if (fitsIn(std::numeric_limits<std::uint16_t>::max()))
+        sums_->short16 = allocateLargeUninitialized<std::uint16_t>(count);
+    else if (fitsIn(std::numeric_limits<std::uint32_t>::max()))
+        sums_->narrow = allocateLargeUninitialized<std::uint32_t>(count);
+    else
+        sums_->wide = allocateLargeUninitialized<std::uint64_t>(count);
     sums_->lineLargest.assign(std::size_t(height), 0);
 }
 
@@ -298,10 +316,10 @@ CombinedPlanes ImageCombiner::result()
 {
     CombinedPlanes out;
     for (ImagePlane* plane : {&out.red, &out.green, &out.blue}) {
-        // Every sample is written below; column 0 and row 0 hold none and are cleared.
+        // Every sample is written below, with row 0; column 0 holds none and is cleared.
         plane->allocateUninitialized(width_ + 1, height_ + 1);
+        preferLargePages(*plane);
         std::fill_n((*plane)[0], height_ + 1, std::uint16_t(0));
-        for (int x = 1; x <= width_; ++x) (*plane)[x][0] = 0;
     }
     if (count_ == 0) {
         for (ImagePlane* plane : {&out.red, &out.green, &out.blue}) plane->fill(0);

@@ -2,8 +2,8 @@
 // three 16-bit planes of a new colour image.
 //
 // Pictures are added one at a time into per-pixel sums of the red, green and blue values, kept
-// as exact integers (32 bits while they cannot overflow, else 64; the first picture is kept and
-// enters the sums with the second). The planes are made from the sums at the end; every value
+// as exact integers of 16, 32 or 64 bits, the narrowest that the announced number of pictures
+// cannot overflow (the first picture is kept and enters the sums with the second). The planes are made from the sums at the end; every value
 // there is truncated toward zero:
 //   - Mean: sum / n, so the values stay on the scale 0..255.
 //   - Mean + Hist. optimization: sum × 65535 / M, M the largest sum of all three channels

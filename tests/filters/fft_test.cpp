@@ -9,9 +9,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "core/rounding.h"
 #include "filters/fft.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
@@ -89,6 +92,47 @@ TEST(Fft, EqualsThePlainAlgorithmBitForBitAndLeavesTheInput)
     EXPECT_EQ(fftRoutine(2048), nullptr);
 }
 
+// Equal bits, any NaN matching any NaN (which NaN a sum of two NaNs keeps is not the point).
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(std::isnan(a[i]) && std::isnan(b[i])) && std::memcmp(&a[i], &b[i], sizeof(double)) != 0) return false;
+    return true;
+}
+
+// One special value (a zero of either sign, an infinity, NaN, a subnormal, a huge value) in a line
+// of ordinary ones, in either part and at places the first stages pair with others: the
+// butterflies whose factor is (1, 0) are sums only for ordinary pairs and exactly the full
+// butterfly for the others. Lines of zeros of both signs check the signs of zero results.
+TEST(Fft, SpecialValuesGiveThePlainAlgorithmsResults)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double special[] = {0.0, -0.0, inf, -inf, std::nan(""), 4.9e-324, -2.2e-308, 1e300};
+    for (int n : {512, 1024, 4096}) {
+        auto check = [n](const std::vector<double>& re, const std::vector<double>& im, const char* what) {
+            std::vector<double> expectRe, expectIm, outRe(n), outIm(n);
+            plainFft(n, re, im, expectRe, expectIm);
+            fftRoutine(n)(re.data(), im.data(), outRe.data(), outIm.data());
+            EXPECT_TRUE(sameValues(outRe, expectRe) && sameValues(outIm, expectIm)) << n << " " << what;
+        };
+        for (double value : special)
+            for (int at : {1, n / 2, n / 2 + 1, n - 1})
+                for (bool inImaginary : {false, true}) {
+                    std::vector<double> re = randomVector(n, 5u + at), im = randomVector(n, 6u + at);
+                    (inImaginary ? im : re)[static_cast<std::size_t>(at)] = value;
+                    check(re, im, std::to_string(value).c_str());
+                }
+        std::mt19937 gen(static_cast<unsigned>(n));
+        std::vector<double> re(static_cast<std::size_t>(n)), im(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            re[i] = (gen() & 1) ? 0.0 : -0.0;
+            im[i] = (gen() & 1) ? 0.0 : -0.0;
+        }
+        check(re, im, "zeros of both signs");
+    }
+}
+
 TEST(Fft, AmplitudeIsTheExtendedSquareRootHeldAsADouble)
 {
     int differ = 0;
@@ -137,19 +181,93 @@ ImagePlane randomPlane(int w, int h, unsigned seed)
 
 TEST(Fft, Forward512EqualsTheSerialTransformOnAnyNumberOfThreads)
 {
-    const int w = 37, h = 23;
-    const ImagePlane plane = randomPlane(w, h, 7);
-    SpectrumPlane expectRe, expectIm;
-    plainForward512(plane, w, h, expectRe, expectIm);
-    for (int threads : {1, 3, std::max(2, omp_get_num_procs())}) {
-        omp_set_num_threads(threads);
-        SpectrumPlane re, im;
-        NullProgress progress;
-        ASSERT_TRUE(forwardTransform512(plane, w, h, re, im, progress));
-        ASSERT_EQ(re.columns(), 512);
-        ASSERT_EQ(re.rows(), 512);
-        EXPECT_TRUE(sameBits(re.data(), expectRe.data(), re.size())) << threads;
-        EXPECT_TRUE(sameBits(im.data(), expectIm.data(), im.size())) << threads;
+    // Sizes with and without a partial block of rows, the full width and the full height.
+    const int sizes[][2] = {{37, 23}, {512, 9}, {8, 512}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const ImagePlane plane = randomPlane(w, h, 7);
+        SpectrumPlane expectRe, expectIm;
+        plainForward512(plane, w, h, expectRe, expectIm);
+        for (int threads : {1, 3, std::max(2, omp_get_num_procs())}) {
+            omp_set_num_threads(threads);
+            SpectrumPlane re, im;
+            NullProgress progress;
+            ASSERT_TRUE(forwardTransform512(plane, w, h, re, im, progress));
+            ASSERT_EQ(re.columns(), 512);
+            ASSERT_EQ(re.rows(), 512);
+            EXPECT_TRUE(sameBits(re.data(), expectRe.data(), re.size())) << w << "x" << h << " " << threads;
+            EXPECT_TRUE(sameBits(im.data(), expectIm.data(), im.size())) << w << "x" << h << " " << threads;
+        }
+    }
+    omp_set_num_threads(omp_get_num_procs());
+}
+
+// The power image made serially: the 1-D routine (checked bit for bit above) over rows
+// y = 1..h and then every column, P = (Re² + Im²)^g in extended precision, the levels by
+// roundToSample, pixel (c, r) showing entry ((c − 1 + half) mod n, (r − 1 + half) mod n).
+ImagePlane plainPowerImage(const ImagePlane& plane, int w, int h, int n, double g, bool relocate)
+{
+    const FftRoutine fft = fftRoutine(n);
+    std::vector<std::vector<double>> rowRe(n, std::vector<double>(h)), rowIm(n, std::vector<double>(h));
+    std::vector<double> inRe(n), inIm(n, 0.0), outRe(n), outIm(n);
+    for (int y = 1; y <= h; ++y) {
+        for (int x = 0; x < n; ++x)
+            inRe[x] = x < w ? static_cast<double>(std::sqrt(static_cast<long double>(plane[x + 1][y]))) : 0.0;
+        fft(inRe.data(), inIm.data(), outRe.data(), outIm.data());
+        for (int u = 0; u < n; ++u) {
+            rowRe[u][y - 1] = outRe[u];
+            rowIm[u][y - 1] = outIm[u];
+        }
+    }
+    std::vector<double> p(static_cast<std::size_t>(n) * n);
+    double pmax = 0.0;
+    for (int u = 0; u < n; ++u) {
+        for (int y = 0; y < n; ++y) {
+            inRe[y] = y < h ? rowRe[u][y] : 0.0;
+            inIm[y] = y < h ? rowIm[u][y] : 0.0;
+        }
+        fft(inRe.data(), inIm.data(), outRe.data(), outIm.data());
+        for (int v = 0; v < n; ++v) {
+            const long double sum = static_cast<long double>(outRe[v]) * outRe[v] + static_cast<long double>(outIm[v]) * outIm[v];
+            const double value = g == 1.0 ? static_cast<double>(sum) : std::pow(static_cast<double>(sum), g);
+            p[static_cast<std::size_t>(u) * n + v] = value;
+            pmax = std::max(pmax, value);
+        }
+    }
+    const long double scale = pmax == 0.0 ? 1.0L : 65535.0L / pmax;
+    const int half = relocate ? n / 2 : 0;
+    ImagePlane image(n + 1, n + 1);
+    for (int c = 1; c <= n; ++c)
+        for (int r = 1; r <= n; ++r)
+            image[c][r] = roundToSample(p[static_cast<std::size_t>((c - 1 + half) % n) * n + (r - 1 + half) % n] * scale);
+    return image;
+}
+
+TEST(Fft, PowerSpectrumImageEqualsTheSerialTransformOnAnyNumberOfThreads)
+{
+    struct Case {
+        int w, h, n;
+        double g;
+        bool relocate;
+    };
+    // The last case is large enough for the row pass to write its results past the caches.
+    const Case cases[] = {{37, 23, 1024, 0.5, true}, {1024, 9, 1024, 1.0, false}, {5, 1024, 4096, 1.0, true}};
+    for (const Case& c : cases) {
+        const ImagePlane plane = randomPlane(c.w, c.h, 17);
+        const ImagePlane expected = plainPowerImage(plane, c.w, c.h, c.n, c.g, c.relocate);
+        // One thread and all of them on the smaller transforms; the largest on all only.
+        const std::vector<int> threadCounts = c.n == 4096 ? std::vector<int>{omp_get_num_procs()}
+                                                          : std::vector<int>{1, std::max(2, omp_get_num_procs())};
+        for (int threads : threadCounts) {
+            omp_set_num_threads(threads);
+            ImagePlane image;
+            NullProgress progress;
+            ASSERT_TRUE(powerSpectrumImage(plane, c.w, c.h, c.n, c.g, c.relocate, image, progress));
+            ASSERT_EQ(image.columns(), c.n + 1);
+            ASSERT_EQ(image.rows(), c.n + 1);
+            EXPECT_EQ(std::memcmp(image.data(), expected.data(), image.size() * sizeof(std::uint16_t)), 0)
+                << c.w << "x" << c.h << " at " << c.n << ", " << threads << " threads";
+        }
     }
     omp_set_num_threads(omp_get_num_procs());
 }

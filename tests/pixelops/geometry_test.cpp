@@ -17,6 +17,7 @@ namespace orv {
 namespace {
 
 using test::makePlane;
+using test::samePixels;
 
 // A distinct value for every pixel: 100·x + y.
 std::uint16_t code(int x, int y) { return static_cast<std::uint16_t>(100 * x + y); }
@@ -28,14 +29,6 @@ ImagePlane coded(int w, int h, int spare = 0)
     for (int x = 1; x <= w; ++x)
         for (int y = 1; y <= h; ++y) p[x][y] = code(x, y);
     return p;
-}
-
-bool samePixels(const ImagePlane& a, const ImagePlane& b, int w, int h)
-{
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y)
-            if (a[x][y] != b[x][y]) return false;
-    return true;
 }
 
 // ---- Mirrors and quarter turns ----------------------------------------------------------------

@@ -5,8 +5,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -132,6 +134,85 @@ TEST(ImageCombining, SixtyFourBitSumsGiveTheSameResults)
     // Where the 32-bit sums switch over for RMS: 65025 × 66051 still fits.
     EXPECT_FALSE(ImageCombiner(CombineMethod::Rms, 1, 1, 66051).wideSums());
     EXPECT_TRUE(ImageCombiner(CombineMethod::Rms, 1, 1, 66052).wideSums());
+}
+
+// The planes the rules give for every method but RMS, from 64-bit sums over the pictures.
+orv::CombinedPlanes modelPlanes(CombineMethod method, const std::vector<QImage>& pictures)
+{
+    const int w = pictures.front().width(), h = pictures.front().height();
+    const auto n = std::int64_t(pictures.size());
+    std::vector<std::int64_t> a(std::size_t(w) * h * 3, 0);
+    for (std::size_t k = 0; k < pictures.size(); ++k)
+        for (int i = 0; i < h; ++i)
+            for (int x = 0; x < w; ++x) {
+                const uchar* s = pictures[k].constScanLine(i) + 3 * x;
+                const uchar* f = pictures.front().constScanLine(i) + 3 * x;
+                std::int64_t* sum = &a[(std::size_t(i) * w + x) * 3];
+                if (method == CombineMethod::MaximumBrightness) {
+                    if (k == 0 || 30 * sum[0] + 59 * sum[1] + 11 * sum[2] < 30 * s[0] + 59 * s[1] + 11 * s[2])
+                        for (int c = 0; c < 3; ++c) sum[c] = s[c];
+                } else {
+                    for (int c = 0; c < 3; ++c) sum[c] += method == CombineMethod::NoiseLevel ? std::abs(f[c] - s[c]) : s[c];
+                }
+            }
+    const std::int64_t m = *std::max_element(a.begin(), a.end());
+    orv::CombinedPlanes out;
+    orv::ImagePlane* planes[] = {&out.red, &out.green, &out.blue};
+    for (int c = 0; c < 3; ++c) {
+        planes[c]->allocate(w + 1, h + 1);
+        for (int i = 0; i < h; ++i)
+            for (int x = 0; x < w; ++x) {
+                const std::int64_t v = a[(std::size_t(i) * w + x) * 3 + c];
+                (*planes[c])[x + 1][h - i] =
+                    std::uint16_t(method == CombineMethod::Mean ? v / n : m == 0 ? 0 : v * 65535 / m);
+            }
+    }
+    return out;
+}
+
+void expectSamePlanes(const orv::CombinedPlanes& got, const orv::CombinedPlanes& expected)
+{
+    ASSERT_EQ(got.red.columns(), expected.red.columns());
+    ASSERT_EQ(got.red.rows(), expected.red.rows());
+    for (int x = 0; x < expected.red.columns(); ++x)
+        for (int y = 0; y < expected.red.rows(); ++y)
+            ASSERT_EQ(sampleAt(got, x, y), sampleAt(expected, x, y)) << "at " << x << "," << y;
+}
+
+TEST(ImageCombining, PicturesOfManyBandsAndTilesAndOddSizes)
+{
+    // Larger than one block of the plane writer in both directions, with a part-filled block at
+    // the right and at the bottom; row 0 and column 0 must come out cleared.
+    std::vector<QImage> pictures;
+    for (int k = 0; k < 3; ++k)
+        pictures.push_back(picture(37, 150, [k](int x, int i) {
+            return Rgb{(x * 31 + i * 7 + k * 101) % 256, (x * x + i * 13 + k * 57) % 256, (i * i + x * 3 + k * 199) % 256};
+        }));
+    for (CombineMethod method :
+         {CombineMethod::Mean, CombineMethod::MeanStretched, CombineMethod::MaximumBrightness, CombineMethod::NoiseLevel}) {
+        SCOPED_TRACE(int(method));
+        expectSamePlanes(combine(method, pictures, 3), modelPlanes(method, pictures));
+    }
+}
+
+TEST(ImageCombining, SumsHoldTheLargestTotalOfTheAnnouncedCount)
+{
+    // n pictures of a white pixel and a pixel of 1 (a black first picture for "Noise level"): the
+    // sums reach 255 × n (255 × (n − 1)), on either side of what 16-bit sums can hold.
+    for (CombineMethod method : {CombineMethod::Mean, CombineMethod::MeanStretched, CombineMethod::NoiseLevel,
+                                 CombineMethod::MaximumBrightness})
+        for (int n : {257, 258, 259}) {
+            SCOPED_TRACE(testing::Message() << int(method) << " n = " << n);
+            std::vector<QImage> pictures;
+            for (int k = 0; k < n; ++k) {
+                const bool black = method == CombineMethod::NoiseLevel && k == 0;
+                pictures.push_back(picture(2, 1, [black](int x, int) {
+                    const int v = black ? 0 : x == 0 ? 255 : 1;
+                    return Rgb{v, v, v};
+                }));
+            }
+            expectSamePlanes(combine(method, pictures, n), modelPlanes(method, pictures));
+        }
 }
 
 TEST(ImageCombining, OnePictureAlone)

@@ -24,6 +24,14 @@ ImagePlane makePlane(int w, int h, const std::function<std::uint16_t(int, int)>&
     return p;
 }
 
+bool samePixels(const ImagePlane& a, const ImagePlane& b, int w, int h)
+{
+    for (int x = 1; x <= w; ++x)
+        for (int y = 1; y <= h; ++y)
+            if (a[x][y] != b[x][y]) return false;
+    return true;
+}
+
 MaskPlane makeMask(int w, int h, std::uint8_t m)
 {
     MaskPlane mask(w + 1, h + 1);

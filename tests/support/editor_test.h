@@ -22,6 +22,9 @@ protected:
 // (x, y) = f(x, y) for x = 1..w, y = 1..h.
 ImagePlane makePlane(int w, int h, const std::function<std::uint16_t(int, int)>& f);
 
+// True when samples x = 1..w, y = 1..h of both planes are equal (whatever their storage sizes).
+bool samePixels(const ImagePlane& a, const ImagePlane& b, int w, int h);
+
 // A selection mask of w × h with every weight m.
 MaskPlane makeMask(int w, int h, std::uint8_t m = 255);
 

@@ -2,7 +2,9 @@
 // binary PPM and Targa files of that size, each beside writing or reading the same number of
 // bytes with one call. Reading includes reading the file through the codec's buffer, as the
 // editor does. The "ratio" counter is our time divided by the one-call time, measured in the
-// same iteration.
+// same iteration. Each runs with one thread and with the program's own number (threads:N is
+// OpenMP's count; the rows-to-columns work uses at most pixelRowThreads() of them); the one
+// call is a single system call either way.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "bench_timing.h"
 #include "core/file_io.h"
 #include "document/display_table.h"
 #include "file_peers.h"
@@ -52,6 +55,7 @@ bool writeWith(const QString& path, const Encode& encode)
 
 void benchWrite(benchmark::State& state, const char* name, const Encode& encode)
 {
+    OmpThreads threads(int(state.range(0)));
     const QString ours = benchFile(name);
     const QString peerPath = ours + QStringLiteral(".raw");
     if (!writeWith(ours, encode)) state.SkipWithError("write failed");
@@ -69,6 +73,7 @@ void benchWrite(benchmark::State& state, const char* name, const Encode& encode)
 void benchRead(benchmark::State& state, const char* name, const Encode& encode,
                DecodeResult (*decode)(QIODevice&, orv::Progress&))
 {
+    OmpThreads threads(int(state.range(0)));
     const QString path = benchFile(name);
     if (!writeWith(path, encode)) state.SkipWithError("write failed");
     const qint64 size = QFile(path).size();
@@ -134,9 +139,17 @@ void BM_P6Read(benchmark::State& state) { benchRead(state, "read-p6.ppm", writeP
 
 } // namespace
 
-BENCHMARK(BM_TgaWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EpsWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_P3Write)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TgaRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_P3Read)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_P6Read)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// One thread, and every thread OpenMP starts with.
+void threadCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1);
+    if (omp_get_max_threads() > 1) b->Arg(omp_get_max_threads());
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+
+BENCHMARK(BM_TgaWrite)->Apply(threadCounts);
+BENCHMARK(BM_EpsWrite)->Apply(threadCounts);
+BENCHMARK(BM_P3Write)->Apply(threadCounts);
+BENCHMARK(BM_TgaRead)->Apply(threadCounts);
+BENCHMARK(BM_P3Read)->Apply(threadCounts);
+BENCHMARK(BM_P6Read)->Apply(threadCounts);

@@ -12,11 +12,19 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace orv {
 
 inline constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+
+// Starts writing what has been handed to `out` so far from the system's cache to the disk,
+// without waiting, when `out` is a file on a system that allows it (Linux). A writer that makes
+// a large file block by block calls it after each block: the disk then works while the next
+// blocks are made, and the final flush of a safe replacement (QSaveFile::commit) finds little
+// left to wait for. Other devices are left alone; a refusal changes nothing.
+void startWriteback(QIODevice& out);
 
 class ChunkReader {
 public:
@@ -39,11 +47,14 @@ public:
     bool failed() const { return !error_.isEmpty(); }
     const QString& error() const { return error_; }
     // Bytes of the device used so far.
-    qint64 position() const { return offset_ + (at_ - buffer_.data()); }
+    qint64 position() const { return offset_ + (at_ - buffer_.get()); }
 
 private:
     QIODevice& in_;
-    std::vector<char> buffer_;
+    // Left unset until read into: the reads fill it, and clearing a buffer of several megabytes
+    // costs as much as a read.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
     const char* at_;
     const char* end_;
     qint64 offset_ = 0;  // device position of buffer_[0]

@@ -51,6 +51,9 @@ public:
         return static_cast<std::uint16_t>((half ? extended(r, g, b) : bySum_[sum]) * 257u);
     }
 
+    // The maximum value m the rule was made for.
+    std::uint32_t maxValue() const { return maxValue_; }
+
     // The formula itself.
     std::uint8_t extended(std::uint32_t r, std::uint32_t g, std::uint32_t b) const
     {
@@ -72,6 +75,7 @@ private:
 
     static constexpr double kNearHalf = 1e-9;
     static constexpr std::uint32_t kSums = 100 * 255 + 1;
+    std::uint32_t maxValue_;
     long double factor_;
     double scale_;
     // Per sum: the grey value, and a bit set where it lies on a half. Both together stay small
@@ -79,6 +83,14 @@ private:
     std::array<std::uint8_t, kSums> bySum_;
     std::array<std::uint64_t, (kSums + 63) / 64> halves_{};
 };
+
+// Fills the rows k0 .. k0 + count − 1 (0-based from the top) of a height-row plane from `count`
+// rows of 8-bit pixels (r, g, b), `stride` bytes apart from `rows`: plane[x][height − k] =
+// grey.sample8(r, g, b) of pixel x − 1 of row k. The grey values of a few rows and columns at a
+// time are worked out row by row, several pixels at once where the processor allows it, and
+// then turned into the columns.
+void greyRowsToPlane(ImagePlane& plane, const std::uint8_t* rows, std::size_t stride, std::int32_t width,
+                     std::int32_t height, std::int32_t k0, int count, const GreyRule& grey);
 
 // The grey planes of a P3 or P6 file (one plane, channels = 1), Info rows "WIDTH      " W
 // " pix.", "HEIGHT     " H " pix." and "P3 FILE TYPE     P3 pix." or "P6 FILE TYPE     P6 pix.".

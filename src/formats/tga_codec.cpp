@@ -137,6 +137,7 @@ FileResult encode(QIODevice& out, const std::array<const ImagePlane*, 3>& rgb, s
         planesToPixelRows<3>(bgr, table, width, y0, 1, count, block.data(), stride);
         const qint64 n = qint64(stride) * count;
         if (out.write(reinterpret_cast<const char*>(block.data()), n) != n) return FileResult::failure(out.errorString());
+        if (y0 + count <= height) startWriteback(out);
         progress.setFraction(y0 + count - 1, height);
     }
     return FileResult::success();

@@ -177,6 +177,45 @@ TEST(PpmCodec, ReadsFilesLargerThanItsBuffer)
     }
 }
 
+// Binary 8-bit files of shapes around the groups of 64 columns, the 16 pixels worked out at once,
+// the tiles of 8 and the slices of 256 rows, for maximum values whose grey values are worked out
+// in 16 bits (multiples of 51) and the others; samples above m too. Every pixel equals the
+// extended-precision formula, the halves (about 1 % of random pixels) included.
+TEST(PpmCodec, ReadsBinaryPixelsOfEveryShapeAsTheFormula)
+{
+    const struct {
+        int w, h;
+        std::uint32_t m;
+    } rows[] = {
+        {1, 1, 255},    {15, 3, 255},  {16, 9, 255},   {17, 17, 255},  {64, 8, 255},   {65, 257, 255},
+        {203, 300, 255}, {130, 520, 51}, {77, 33, 102}, {90, 40, 153},  {33, 65, 204},  {130, 300, 127},
+        {47, 20, 200},  {70, 20, 3},   {40, 10, 1},
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << " × " << r.h << ", m = " << r.m);
+        QByteArray bytes = QByteArray("P6\n") + QByteArray::number(r.w) + ' ' + QByteArray::number(r.h) + '\n' +
+                           QByteArray::number(r.m) + '\n';
+        const qsizetype start = bytes.size();
+        bytes.resize(start + qsizetype(r.w) * r.h * 3);
+        for (qsizetype i = start; i < bytes.size(); ++i) bytes[i] = char(byte(random));
+        const DecodeResult d = read(bytes);
+        ASSERT_TRUE(d.ok) << d.error.toStdString();
+        const ppm::GreyRule grey(r.m);
+        const auto* pixels = reinterpret_cast<const std::uint8_t*>(bytes.constData() + start);
+        int wrong = 0;
+        for (int k = 0; k < r.h; ++k)
+            for (int j = 0; j < r.w; ++j) {
+                const std::uint8_t* p = pixels + (std::size_t(k) * r.w + j) * 3;
+                wrong += d.image.planes[0][j + 1][r.h - k] != grey.extended(p[0], p[1], p[2]) * 257;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(d.image.planes[0][0][0], 0);
+        EXPECT_EQ(d.image.planes[0][r.w][0], 0);
+    }
+}
+
 TEST(PpmCodec, RefusesWhatItCannotReadBeforeAllocating)
 {
     const struct {

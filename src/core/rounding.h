@@ -40,7 +40,7 @@ inline std::uint16_t roundToSample(long double x)
 {
     if (!(x >= 0.0L)) return 0;
     if (x >= 65535.0L) return 65535;
-    return static_cast<std::uint16_t>(std::llrintl(x));
+    return static_cast<std::uint16_t>(roundHalfEven(x));
 }
 
 // Round x halves to even and clamp it to 0..255; NaN gives 0.
@@ -48,7 +48,7 @@ inline std::uint8_t roundToByte(long double x)
 {
     if (!(x >= 0.0L)) return 0;
     if (x >= 255.0L) return 255;
-    return static_cast<std::uint8_t>(std::llrintl(x));
+    return static_cast<std::uint8_t>(roundHalfEven(x));
 }
 
 // round(v / 257) for a 16-bit v: 257 is odd, so no ties occur and integer arithmetic is exact.

@@ -131,7 +131,7 @@ TEST_F(ResamplingWindows, RoutinesOnTheEdgeCases)
         bool changed;
         int newW, newH;
         Sample expected;  // new [x][y]; empty: the image must be exactly as before
-        QString message;
+        QString message{};  // the one message expected, if any
     };
     const auto maxMethod = [] { Form36->RadioButton7->setChecked(true); };
     const auto zeros = [](int, int) { return std::uint16_t(0); };

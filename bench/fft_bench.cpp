@@ -24,7 +24,7 @@
 #include "core/plane.h"
 #include "core/progress.h"
 #include "filters/fft.h"
-#include "filters/spectrum.h"
+#include "filters/frequency_domain.h"
 
 #ifdef ORV_HAVE_FFTW
 #include <fftw3.h>

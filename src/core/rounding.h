@@ -9,7 +9,7 @@
 #include <cstdint>
 
 static_assert(LDBL_MANT_DIG == 64,
-              "results are specified in x87 extended precision (64-bit mantissa long double)");
+              "the program computes its results in x87 extended precision (64-bit mantissa long double)");
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 // into the edited plane.
 //
 // The spectrum lives in the editor (SpectrumRe, SpectrumIm and the size SpectrumWidth,
-// SpectrumHeight); see filters/spectrum.h for its layout and the picture mapping. Every command
+// SpectrumHeight); see filters/frequency_domain.h for its layout and the picture mapping. Every command
 // that reads or edits it does nothing while no 512 × 512 spectrum exists (before the first
 // transform, after the window was closed or after the larger transform).
 #pragma once

@@ -1,7 +1,7 @@
 // Targa files: uncompressed 24-bit true colour, read and written by the program's own code.
 //
 // The header is 18 bytes (16-bit fields little-endian): ID length, colour-map type, image type,
-// the colour-map specification (5 bytes), x and y origin, width, height, bits per pixel and the
+// the colour-map fields (5 bytes), x and y origin, width, height, bits per pixel and the
 // image descriptor, followed by the image ID and the pixels as blue, green, red.
 //
 // Files written here have the ID "Orvantica", the image height as y origin and descriptor 8,

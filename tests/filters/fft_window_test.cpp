@@ -26,8 +26,8 @@
 #include "filters/fft.h"
 #include "filters/fft_options_window.h"
 #include "filters/fft_window.h"
-#include "filters/spectrum.h"
-#include "filters/spectrum_file.h"
+#include "filters/frequency_domain.h"
+#include "filters/frequency_file.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
@@ -648,7 +648,7 @@ void writeRows(const QString& path, const ImagePlane& plane, int w, int h)
                      QByteArray(reinterpret_cast<const char*>(rows.data()), static_cast<qsizetype>(rows.size() * 2)));
 }
 
-// numpy and Pillow as the independent references (tests/reference/spectrum_check.py): the file of
+// numpy and Pillow as the independent references (tests/reference/frequency_domain_check.py): the file of
 // the forward transform, the picture saved as a bitmap, and the inverse after a low pass.
 TEST_F(SpectrumWindow, MatchesNumpyAndPillow)
 {
@@ -677,7 +677,7 @@ TEST_F(SpectrumWindow, MatchesNumpyAndPillow)
     writeRows(dir + "/inverse.u16", Form11->LayerPlane, w, h);
     EXPECT_EQ(scriptedUi().texts(), QStringList{QStringLiteral("Low pass filter applied")});
 
-    const auto r = test::runReferenceCheck(QStringLiteral("spectrum_check.py"),
+    const auto r = test::runReferenceCheck(QStringLiteral("frequency_domain_check.py"),
                                            {dir, QString::number(w), QString::number(h), QStringLiteral("3"),
                                             QStringLiteral("37"), QStringLiteral("60"), QStringLiteral("40")});
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();

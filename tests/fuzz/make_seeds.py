@@ -81,4 +81,4 @@ seed("fuzz_task_list", "night.tsk", b"3\r\n1 30\r\n0 5\r\n1 120\r\n")
 seed("fuzz_task_list", "empty.tsk", b"0\r\n")
 
 # Frequency domain file: width, height, then 512 x 512 real and 512 x 512 imaginary doubles.
-seed("fuzz_spectrum_file", "8x6.fft", struct.pack("<dd", 8, 6) + struct.pack("<4d", 48.0, -1.5, 0.25, 7.0) * (512 * 128 * 2))
+seed("fuzz_frequency_file", "8x6.fft", struct.pack("<dd", 8, 6) + struct.pack("<4d", 48.0, -1.5, 0.25, 7.0) * (512 * 128 * 2))

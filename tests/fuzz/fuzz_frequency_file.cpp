@@ -1,6 +1,6 @@
 // Frequency domain files, read from a file with the image size checked (the spectrum window) and
 // ignored; what is accepted is written back.
-#include "filters/spectrum_file.h"
+#include "filters/frequency_file.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -1,4 +1,4 @@
-#include "filters/spectrum_file.h"
+#include "filters/frequency_file.h"
 
 #include <bit>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "core/rounding.h"
-#include "filters/spectrum.h"
+#include "filters/frequency_domain.h"
 
 namespace orv {
 namespace {

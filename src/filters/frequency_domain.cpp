@@ -1,4 +1,4 @@
-#include "filters/spectrum.h"
+#include "filters/frequency_domain.h"
 
 #include <algorithm>
 #include <bit>

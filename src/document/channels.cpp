@@ -109,12 +109,6 @@ void TForm11::SetArraySize(std::int32_t width, std::int32_t height)
     LayerPlane.allocate(width + 10, height + 10);
 }
 
-bool TForm11::planesComplete() const
-{
-    return RedLoaded && GreenLoaded && BlueLoaded && ChannelSize[1] == ChannelSize[2] &&
-           ChannelSize[1] == ChannelSize[3];
-}
-
 void TForm11::checkChannels()
 {
     if (!planesComplete() && ActiveChannel == "rgb") {

@@ -198,8 +198,7 @@ void TForm11::LinkColors()
 
 void TForm11::refreshLayers()
 {
-    if (RedLoaded && GreenLoaded && BlueLoaded && ChannelSize[1] == ChannelSize[2] &&
-        ChannelSize[1] == ChannelSize[3] && ColorSpace.isEmpty())
+    if (planesComplete() && ColorSpace.isEmpty())
         ColorSpace = "RGB";
 }
 

@@ -136,4 +136,27 @@ struct EditorDocument {
     EditorDocument(const EditorDocument&) = delete;
     EditorDocument& operator=(const EditorDocument&) = delete;
     EditorDocument& operator=(EditorDocument&&) = default;
+
+    // RedPlane, GreenPlane and BluePlane are loaded with one size in ChannelSize entries 1..3.
+    bool planesComplete() const
+    {
+        return RedLoaded && GreenLoaded && BlueLoaded && ChannelSize[1] == ChannelSize[2] &&
+               ChannelSize[1] == ChannelSize[3];
+    }
+    // planesComplete() and the three planes hold that size; with `withMask` the selection mask
+    // covers it too.
+    bool colourPlanesComplete(bool withMask = false) const
+    {
+        const TPlaneSize size = ChannelSize[1];
+        return planesComplete() && RedPlane.covers(size.width, size.height) &&
+               GreenPlane.covers(size.width, size.height) && BluePlane.covers(size.width, size.height) &&
+               (!withMask || SelectionMask.covers(size.width, size.height));
+    }
 };
+
+// The error shown when a command needs the three colour planes and colourPlanesComplete fails.
+inline QString colourPlanesMissingText()
+{
+    return QStringLiteral("R,G,B channels are not loaded or channels have different dimensions");
+}
+

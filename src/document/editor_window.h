@@ -435,9 +435,6 @@ public:
     void Vertical1Click();
     void CCW90deg1Click();
     void CWClockwise1Click();
-    // The three colour planes are loaded, have one size of at least 1 × 1 (ChannelSize entries
-    // 1..3) and hold it.
-    bool colourPlanesComplete() const;
 
     // ---- Cursor read-outs (statistics, measurements) ------------------------------------------
     // Redraws so far. Every change of the document ends with drawimage, so a read-out that keeps
@@ -492,12 +489,9 @@ public:
     // The "Color processing" toggle went down: the window in colour mode, a warning otherwise.
     void ToolButton14Click();
     // -- Colour spaces, balance and effects --
-    // RedPlane, GreenPlane and BluePlane are loaded, of the one size in ChannelSize, and hold
-    // that size; with `withMask` the selection mask covers it too.
-    bool colourPlanesComplete(bool withMask) const;
-    // colourPlanesComplete(true), or false after the error message "R,G,B channels are not
+    // colourPlanesComplete(withMask), or false after the error message "R,G,B channels are not
     // loaded or channels have different dimensions".
-    bool requireColourPlanes();
+    bool requireColourPlanes(bool withMask = true);
     // "Grayscale (luminance)" (an item never shown): all three planes := their luminance, blended.
     void Grayscale2Click();
     // "Layer => RGB": the edited plane becomes three identical colour planes, in colour mode.
@@ -703,7 +697,6 @@ private:
     void buildChannelControls();
     void setModeControls(bool colourMode);
     void showChannel(int channel);
-    bool planesComplete() const;
 
     // Viewport and selection.
     void buildViewportControls();

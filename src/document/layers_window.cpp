@@ -43,14 +43,11 @@ void TForm56::Button8Click()
 
 void TForm56::Button9Click()
 {
-    const auto& size = Form11->ChannelSize;
-    if (Form11->RedLoaded && Form11->GreenLoaded && Form11->BlueLoaded && size[1] == size[2] &&
-        size[1] == size[3]) {
+    if (Form11->planesComplete()) {
         Form11->RGB1Click();
         return;
     }
-    orv::messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                    orv::MsgIcon::Error, orv::MsgOk);
+    orv::messageDlg(colourPlanesMissingText(), orv::MsgIcon::Error, orv::MsgOk);
 }
 
 void TForm56::Button2Click() {}

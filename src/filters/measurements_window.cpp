@@ -158,8 +158,7 @@ void TForm59::Button2Click()
     // Free rotation turns the three colour planes; in single-plane mode the next redraw would
     // write the edited plane over its turned channel.
     if (Form11->ActiveChannel != "rgb" || !Form11->colourPlanesComplete()) {
-        orv::messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                        orv::MsgIcon::Error, orv::MsgOk);
+        orv::messageDlg(colourPlanesMissingText(), orv::MsgIcon::Error, orv::MsgOk);
         return;
     }
     Form87->vqFloatSpinEdit1->setValue(LevelAngle);

@@ -63,12 +63,6 @@ bool isFitsEnding(const QString& name)
     return ending == QLatin1String(".FIT") || ending == QLatin1String("FITS");
 }
 
-bool coloursComplete(const EditorDocument& d)
-{
-    const TPlaneSize s = d.ChannelSize[1];
-    return d.RedLoaded && d.GreenLoaded && d.BlueLoaded && d.ChannelSize[2] == s && d.ChannelSize[3] == s;
-}
-
 } // namespace
 
 void remember(FileDialogMemory& memory, const QString& chosen)
@@ -351,9 +345,8 @@ void TForm11::Save1Click()
     SaveFileName = name;
     // What can be refused without writing is refused before the overwrite question: a Yes is
     // not followed by a refusal.
-    if (colour && !coloursComplete(*this)) {
-        messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                   MsgIcon::Error, MsgOk);
+    if (colour && !planesComplete()) {
+        messageDlg(colourPlanesMissingText(), MsgIcon::Error, MsgOk);
         return;
     }
     if (filter.action == SaveAction::WriteSmallImage && (ImageWidth >= 256 || ImageHeight >= 256)) {

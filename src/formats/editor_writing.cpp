@@ -8,15 +8,6 @@
 
 namespace orv::formats {
 
-namespace {
-
-bool covers(const ImagePlane& plane, std::int32_t width, std::int32_t height)
-{
-    return plane.columns() > width && plane.rows() > height;
-}
-
-} // namespace
-
 QString editedPlaneMissingText()
 {
     return QStringLiteral("The edited plane is not loaded or has different dimensions");
@@ -26,7 +17,7 @@ std::optional<SavedPlanes> editedPlaneToSave(const EditorDocument& d)
 {
     const std::int32_t w = d.ImageWidth;
     const std::int32_t h = d.ImageHeight;
-    if (w < 1 || h < 1 || !covers(d.LayerPlane, w, h)) {
+    if (!d.LayerPlane.covers(w, h)) {
         messageDlg(editedPlaneMissingText(), MsgIcon::Error, MsgOk);
         return std::nullopt;
     }
@@ -36,14 +27,8 @@ std::optional<SavedPlanes> editedPlaneToSave(const EditorDocument& d)
 std::optional<SavedPlanes> colourPlanesToSave(const EditorDocument& d)
 {
     const TPlaneSize size = d.ChannelSize[1];
-    const bool complete = d.RedLoaded && d.GreenLoaded && d.BlueLoaded && d.ChannelSize[2] == size &&
-                          d.ChannelSize[3] == size && size.width >= 1 && size.height >= 1 &&
-                          covers(d.RedPlane, size.width, size.height) &&
-                          covers(d.GreenPlane, size.width, size.height) &&
-                          covers(d.BluePlane, size.width, size.height);
-    if (!complete) {
-        messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                   MsgIcon::Error, MsgOk);
+    if (!d.colourPlanesComplete()) {
+        messageDlg(colourPlanesMissingText(), MsgIcon::Error, MsgOk);
         return std::nullopt;
     }
     return SavedPlanes{{&d.RedPlane, &d.GreenPlane, &d.BluePlane}, size.width, size.height};

@@ -10,23 +10,11 @@ namespace {
 
 enum class FrameKind { Dark, Flat };
 
-bool colourPlanesLoaded(const TForm11& e)
-{
-    const TPlaneSize s = e.ChannelSize[1];
-    return e.RedLoaded && e.GreenLoaded && e.BlueLoaded && e.ChannelSize[2] == s && e.ChannelSize[3] == s &&
-           e.RedPlane.covers(s.width, s.height) && e.GreenPlane.covers(s.width, s.height) &&
-           e.BluePlane.covers(s.width, s.height);
-}
-
 // Asks for a dark or flat frame and applies it to the three colour planes; redraws when applied.
 void applyFrameCommand(TForm11& e, FrameKind kind)
 {
     using namespace orv;
-    if (!colourPlanesLoaded(e)) {
-        messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                   MsgIcon::Error, MsgOk);
-        return;
-    }
+    if (!e.requireColourPlanes(false)) return;
     const std::optional<QImage> frame = formats::chooseSecondImage(e.OpenDialog2);
     if (!frame) return;
     auto gauge = e.toneGauge();

@@ -7,20 +7,10 @@
 #include "pixelops/old_photography_window.h"
 #include "platform/ui.h"
 
-bool TForm11::colourPlanesComplete(bool withMask) const
+bool TForm11::requireColourPlanes(bool withMask)
 {
-    const TPlaneSize size = ChannelSize[1];
-    if (!RedLoaded || !GreenLoaded || !BlueLoaded || ChannelSize[2] != size || ChannelSize[3] != size) return false;
-    for (const TImagePlane* p : {&RedPlane, &GreenPlane, &BluePlane})
-        if (!p->covers(size.width, size.height)) return false;
-    return !withMask || SelectionMask.covers(size.width, size.height);
-}
-
-bool TForm11::requireColourPlanes()
-{
-    if (colourPlanesComplete(true)) return true;
-    orv::messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                    orv::MsgIcon::Error, orv::MsgOk);
+    if (colourPlanesComplete(withMask)) return true;
+    orv::messageDlg(colourPlanesMissingText(), orv::MsgIcon::Error, orv::MsgOk);
     return false;
 }
 

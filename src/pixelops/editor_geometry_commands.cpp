@@ -96,13 +96,6 @@ void TForm11::rotate(std::uint8_t index, std::uint8_t mode)
     installTurnedColourPlane(*this, index, turnedColourPlane(*this, index, mode == 1));
 }
 
-bool TForm11::colourPlanesComplete() const
-{
-    const TPlaneSize size = ChannelSize[1];
-    return planesComplete() && RedPlane.covers(size.width, size.height) && GreenPlane.covers(size.width, size.height) &&
-           BluePlane.covers(size.width, size.height);
-}
-
 void TForm11::Horizontal1Click() { flipImage(*this, 0); }
 void TForm11::Vertical1Click() { flipImage(*this, 1); }
 void TForm11::CCW90deg1Click() { turnImage(*this, false); }

@@ -69,9 +69,7 @@ void TForm87::FormCreate() { startupTick(); }
 void TForm87::Button1Click()
 {
     TForm11& e = *Form11;
-    if (!e.colourPlanesComplete()) {
-        orv::messageDlg(QStringLiteral("R,G,B channels are not loaded or channels have different dimensions"),
-                        orv::MsgIcon::Error, orv::MsgOk);
+    if (!e.requireColourPlanes(false)) {
         closeModal(orv::mrCancel);
         return;
     }

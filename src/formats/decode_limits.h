@@ -21,4 +21,8 @@ inline QString imageSizeError(std::int64_t width, std::int64_t height, std::int6
     return imageSizeRefusal(width, height, QString(), maxSide);
 }
 
+// The error a command shows when the image it would make is larger than the program can hold
+// (or a writer can store).
+inline QString imageTooLargeText() { return QStringLiteral("Image too large!"); }
+
 } // namespace orv

@@ -14,6 +14,7 @@
 #include "document/editor_window.h"
 #include "filters/statistics_window.h"
 #include "formats/bitmap_import_window.h"
+#include "formats/decode_limits.h"
 #include "formats/jpeg_export_window.h"
 #include "formats/jpeg_import_window.h"
 #include "formats/load_contract.h"
@@ -350,7 +351,7 @@ void TForm11::Save1Click()
         return;
     }
     if (filter.action == SaveAction::WriteSmallImage && (ImageWidth >= 256 || ImageHeight >= 256)) {
-        messageDlg(QStringLiteral("Image too large!"), MsgIcon::Error, MsgOk);
+        messageDlg(imageTooLargeText(), MsgIcon::Error, MsgOk);
         return;
     }
     const QStringList fallback = patternEndings(filter.patterns);

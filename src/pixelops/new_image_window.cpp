@@ -19,7 +19,7 @@ TForm82* Form82 = nullptr;
 
 namespace {
 
-void refuseSize() { orv::messageDlg(QStringLiteral("Image too large!"), orv::MsgIcon::Error, orv::MsgOk); }
+void refuseSize() { orv::messageDlg(orv::imageTooLargeText(), orv::MsgIcon::Error, orv::MsgOk); }
 
 } // namespace
 

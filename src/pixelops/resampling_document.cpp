@@ -42,7 +42,7 @@ bool refuseEmptyResult()
 bool refuseTooLarge(WideSize size)
 {
     if (imageSizeError(size.width, size.height).isEmpty()) return false;
-    messageDlg(QStringLiteral("Image too large!"), MsgIcon::Error, MsgOk);
+    messageDlg(imageTooLargeText(), MsgIcon::Error, MsgOk);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +93,21 @@ inline void compareSideBySide(benchmark::State& state, const std::function<void(
     state.counters["ours ms"] = median(own) * 1e3;
     state.counters["ratio"] = median(own) / fastestPeer;
     state.counters["ratio best"] = best(own) / bestPeer;
+}
+
+// The plain peer of a table operation on samples: every sample of columns 1..w, entries 1..h of
+// each plane through one 65536-entry table, on all cores or on one.
+inline void plainTablePass(std::initializer_list<orv::ImagePlane*> planes, const std::uint16_t* table, int w, int h,
+                           bool parallel)
+{
+    for (orv::ImagePlane* p : planes) {
+        // Each column is written by one iteration only.
+#pragma omp parallel for schedule(static) if (parallel)
+        for (int x = 1; x <= w; ++x) {
+            std::uint16_t* col = (*p)[x];
+            for (int y = 1; y <= h; ++y) col[y] = table[col[y]];
+        }
+    }
 }
 
 // The plain peer of a live preview: one 256-entry table per byte, from the preview's three byte

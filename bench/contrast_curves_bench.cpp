@@ -74,15 +74,7 @@ Data& data()
 
 void plainSamplePass(Data& d, bool parallel)
 {
-    const std::uint16_t* t = d.plainTable.data();
-    for (orv::ImagePlane* p : {&d.red, &d.green, &d.blue}) {
-        // Each column is written by one iteration only.
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int x = 1; x <= W; ++x) {
-            std::uint16_t* col = (*p)[x];
-            for (int y = 1; y <= H; ++y) col[y] = t[col[y]];
-        }
-    }
+    orv::bench::plainTablePass({&d.red, &d.green, &d.blue}, d.plainTable.data(), W, H, parallel);
 }
 
 void plainBytePass(Data& d, bool parallel) { orv::bench::plainPreviewPass(d.plain8.data(), parallel); }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "pixelops/tone.h"
@@ -47,15 +48,7 @@ Image& image()
 
 void plainPass(Image& im, bool parallel)
 {
-    const std::uint16_t* t = im.table.data();
-    for (orv::ImagePlane* p : {&im.red, &im.green, &im.blue}) {
-        // Each column is written by one iteration only.
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int x = 1; x <= W; ++x) {
-            std::uint16_t* col = (*p)[x];
-            for (int y = 1; y <= H; ++y) col[y] = t[col[y]];
-        }
-    }
+    orv::bench::plainTablePass({&im.red, &im.green, &im.blue}, im.table.data(), W, H, parallel);
 }
 
 template <class F>

@@ -16,19 +16,22 @@
 #include "frame/startup.h"
 #include "pixelops/colour_shape.h"
 #include "pixelops/decorations.h"
+#include "pixelops/resampling_document.h"
 
 TForm61* Form61 = nullptr;
 
 namespace {
 
 // Gives the colour image a border of s pixels on every side: the picture and the selection move by
-// (s, s), the new border is black and fully selected, and the image takes its new size.
-void enlargeForFrame(TForm11& e, int s)
+// (s, s), the new border is black and fully selected, and the image takes its new size. False, with
+// nothing changed, when the framed image would be larger than the program can hold.
+bool enlargeForFrame(TForm11& e, int s)
 {
     const int w = e.ChannelSize[1].width, h = e.ChannelSize[1].height;
+    if (orv::refuseTooLarge({w + 2 * std::int64_t{s}, h + 2 * std::int64_t{s}})) return false;
     auto gauge = e.toneGauge();
     std::array<TImagePlane, 3> framed = orv::outerFramePlanes({&e.RedPlane, &e.GreenPlane, &e.BluePlane}, w, h, s, gauge);
-    if (framed[0].empty()) return;
+    if (framed[0].empty()) return false;
     e.RedPlane = std::move(framed[0]);
     e.GreenPlane = std::move(framed[1]);
     e.BluePlane = std::move(framed[2]);
@@ -36,6 +39,7 @@ void enlargeForFrame(TForm11& e, int s)
     const TMaskPlane selection = std::move(e.SelectionMask);
     orv::documentResized(e, w + 2 * s, h + 2 * s);
     orv::moveSelectionIntoFrame(selection, w, h, s, e.SelectionMask);
+    return true;
 }
 
 } // namespace
@@ -112,7 +116,7 @@ void TForm61::Button1Click()
     if (!e.requireColourPlanes()) return;
     const int s = SpinEdit1->value();
     const bool outer = CheckBox3->isChecked();
-    if (outer) enlargeForFrame(e, s);
+    if (outer && !enlargeForFrame(e, s)) return;
     const int f = orv::frameWidth(s, outer, CheckBox1->isChecked());
     const int w = e.ChannelSize[1].width, h = e.ChannelSize[1].height;
     orv::paintFrame({&e.RedPlane, &e.GreenPlane, &e.BluePlane}, w, h, f, orv::colorFromBgr(FrameColor),

@@ -307,6 +307,25 @@ TEST_F(DecorationWindows, OuterFrameMovesAPartialSelectionWithThePicture)
         }
 }
 
+TEST_F(DecorationWindows, OuterFrameBeyondTheLargestImageIsRefusedAndChangesNothing)
+{
+    const int w = static_cast<int>(orv::kMaxImageSide) - 5;
+    test::loadColourImage(w, 2, noise, noise, noise);
+    const auto before = test::colourPlanesNow();
+    test::scriptedUi().clear();
+    Form61->Show();
+    Form61->SpinEdit1->setValue(10);
+    Form61->CheckBox3->setChecked(true);
+    Form61->Button1Click();
+
+    EXPECT_EQ(test::scriptedUi().texts(), QStringList{QStringLiteral("Image too large!")});
+    const TForm11& e = *Form11;
+    EXPECT_EQ(e.ImageWidth, w);
+    EXPECT_EQ(e.ImageHeight, 2);
+    for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(e.ChannelSize[i], (TPlaneSize{w, 2}));
+    EXPECT_TRUE(samePlanes(test::colourPlanesNow(), before));  // no frame painted either
+}
+
 TEST_F(DecorationWindows, HalfOpaqueOuterFrameHasFourEqualSides)
 {
     // A flat picture: every side of the frame must look the same (no trace of the picture in the

@@ -34,6 +34,7 @@
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
+#include "support/test_files.h"
 
 namespace orv {
 namespace {
@@ -58,7 +59,7 @@ protected:
     void TearDown() override
     {
         Form11->undoSnapshot = [] { Form20->SaveHistory2(); };
-        setImageMemoryBudget(0);
+        setImageMemoryBudget(test::kTestMemoryBudget);
         Form36->RadioButton1->setChecked(true);
         Form36->RadioButton4->setChecked(true);
         Form30->RadioButton1->setChecked(true);

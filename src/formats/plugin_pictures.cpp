@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/rounding.h"
 #include "formats/decode_limits.h"
@@ -224,6 +226,12 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
     }
     const QByteArray from = QFile::encodeName(temporaryName);
     ::chmod(from.constData(), mode);
+    // The new picture reaches the disk before it takes the target's name: a crash just after the
+    // rename must not leave an empty file where the old picture was.
+    if (const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporaryName);

@@ -150,9 +150,10 @@ PictureResult pictureFromContainer(const TImageContainer& image)
         return refusal(QStringLiteral("Unsupported pixel format"));
     }
     const std::int64_t minimumLine = std::int64_t(image.width) * samples * (sixteen ? 2 : 1);
-    if (!imageSizeError(image.width, image.height).isEmpty() || !image.pixels ||
-        std::abs(std::int64_t(image.bytesPerLine)) < minimumLine)
+    if (image.width < 1 || image.height < 1 || !image.pixels || std::abs(std::int64_t(image.bytesPerLine)) < minimumLine)
         return refusal(badData());
+    // A picture larger than the program can hold is refused as every reader refuses it.
+    if (const QString why = imageSizeError(image.width, image.height); !why.isEmpty()) return refusal(why);
 
     PictureResult result;
     QImage picture(image.width, image.height, QImage::Format_RGB888);

@@ -7,7 +7,8 @@
 //   grey). A format with 0 samples is refused with "Unsupported bitmap format", any other with
 //   "Unsupported pixel format";
 // - a container whose size, pixel pointer or bytes per line cannot hold the picture is refused
-//   with "Error in bitmap data" before anything is copied;
+//   with "Error in bitmap data" before anything is copied; a picture too large for the program
+//   gets the size refusal every reader gives (imageSizeError);
 // - samples in the colour space "YCbCr" are JFIF (full-range BT.601) luma and chroma; in "Lab"
 //   they are CIE L*a*b* under D65, L scaled to 0..255 and a, b offset by 128, turned into sRGB.
 //   One-sample pictures without palette take the sample as luma or lightness with neutral

@@ -272,6 +272,26 @@ TEST(ImagePluginContainers, RefusalsAndErrorCodes)
     EXPECT_EQ(pluginSaveErrorText(9), QStringLiteral("Error writing image file: 9"));
 }
 
+TEST(ImagePluginContainers, APictureTooLargeToHoldGetsTheReadersSizeRefusal)
+{
+    // Well-formed containers whose pixels are never read: the size alone refuses them.
+    std::uint8_t pixel[3] = {};
+    struct Row {
+        std::int32_t width, height;
+        const char* error;
+    } rows[] = {
+        {1048577, 1, "The image is too large: 1048577 × 1 pixels"},
+        {30000, 30000, "Not enough memory to open 30000 × 30000 pixels"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.error);
+        TImageContainer image{r.width, r.height, r.width * 3, ORV_PIXELS_RGB8, pixel, nullptr, nullptr};
+        const PictureResult p = pictureFromContainer(image);
+        EXPECT_EQ(p.error, QString::fromUtf8(r.error));
+        EXPECT_TRUE(p.picture.isNull());
+    }
+}
+
 TEST(ImagePluginContainers, FreeImageFollowsEverySuccessfulLoad)
 {
     const ImagePlugin& plugin = fullFake();

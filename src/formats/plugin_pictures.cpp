@@ -195,10 +195,18 @@ PictureResult loadPluginPicture(const ImagePlugin& plugin, const QString& path)
 QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const QImage& picture)
 {
     const QImage rgb = asRgb888(picture);
-    const QFileInfo target(path);
-    // A fresh file of our own beside the target, with its extension: the plug-in writes there.
+    // The file replaced is the one a symbolic link names, so that the link stays, and a file
+    // that may not be written is refused, as by every other writer (QSaveFile).
+    QFileInfo target(path);
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth) target.setFile(target.symLinkTarget());
+    if (target.isSymLink()) target.setFile(path);
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("Cannot write %1: Existing file %1 is not writable").arg(path);
+    const QString finalPath = target.filePath();
+    // A fresh file of our own beside the target, with the extension of the name chosen: the
+    // plug-in writes there.
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                             QStringLiteral(".XXXXXX.") + target.suffix());
+                             QStringLiteral(".XXXXXX.") + QFileInfo(path).suffix());
     temporary.setAutoRemove(false);
     if (!temporary.open()) return QStringLiteral("Cannot write %1: %2").arg(path, temporary.errorString());
     const QString temporaryName = temporary.fileName();
@@ -218,7 +226,7 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
     // The new file gets the old one's permissions, or those of a newly created file.
     struct stat old {};
     mode_t mode = 0;
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+    if (::stat(QFile::encodeName(finalPath).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -233,7 +241,7 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
         ::fsync(fd);
         ::close(fd);
     }
-    if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (std::rename(from.constData(), QFile::encodeName(finalPath).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporaryName);
         return QStringLiteral("Cannot write %1: %2").arg(path, why);

@@ -16,7 +16,9 @@
 // - a picture with more than 3 samples per pixel loads its first three with the notice "The image
 //   contains N color planes, only 3 were loaded".
 // A picture is saved as pixel format 3 under a temporary name in the target's folder with the
-// target's extension, which replaces the target only when the plug-in succeeded.
+// extension of the chosen name, which replaces the target only when the plug-in succeeded. As
+// with every other writer, the target of a symbolic link is the file the link names (the link
+// stays), and an existing file that may not be written is refused.
 #pragma once
 
 #include <QImage>

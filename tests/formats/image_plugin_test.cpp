@@ -320,6 +320,25 @@ TEST(ImagePluginContainers, ExtensionArgument)
     EXPECT_EQ(pluginExtensionArgument(QStringLiteral("x.") + QString(300, QLatin1Char('q'))).size(), 260);
 }
 
+TEST(ImagePluginSaving, ASymbolicLinkIsKeptAndItsFileReplaced)
+{
+    // The link names a file of another extension: the plug-in is still told the chosen one.
+    const QString stored = writeTestFile(QStringLiteral("plugin-stored.dat"), "old");
+    const QString link = testFile(QStringLiteral("plugin-linked.fake"));
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(stored, link));
+    QImage picture(2, 1, QImage::Format_RGB888);
+    picture.fill(QColor(10, 20, 30));
+    EXPECT_EQ(savePluginPicture(fullFake(), link, picture), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(stored).absoluteFilePath());
+    EXPECT_TRUE(fileBytes(stored).startsWith("2 1 3 ")) << fileBytes(stored).toStdString();
+    EXPECT_TRUE(fileBytes(stored).contains(" FAKE\n"));
+    EXPECT_EQ(QDir(QFileInfo(stored).absolutePath()).entryList({QStringLiteral("*plugin-stored*")}, QDir::Files | QDir::Hidden),
+              QStringList{"plugin-stored.dat"});
+    QFile::remove(link);
+}
+
 class PluginEditorTest : public EditorTest {
 protected:
     void SetUp() override

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/rounding.h"
 #include "formats/decode_limits.h"
@@ -148,9 +150,10 @@ PictureResult pictureFromContainer(const TImageContainer& image)
         return refusal(QStringLiteral("Unsupported pixel format"));
     }
     const std::int64_t minimumLine = std::int64_t(image.width) * samples * (sixteen ? 2 : 1);
-    if (!imageSizeError(image.width, image.height).isEmpty() || !image.pixels ||
-        std::abs(std::int64_t(image.bytesPerLine)) < minimumLine)
+    if (image.width < 1 || image.height < 1 || !image.pixels || std::abs(std::int64_t(image.bytesPerLine)) < minimumLine)
         return refusal(badData());
+    // A picture larger than the program can hold is refused as every reader refuses it.
+    if (const QString why = imageSizeError(image.width, image.height); !why.isEmpty()) return refusal(why);
 
     PictureResult result;
     QImage picture(image.width, image.height, QImage::Format_RGB888);
@@ -192,10 +195,18 @@ PictureResult loadPluginPicture(const ImagePlugin& plugin, const QString& path)
 QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const QImage& picture)
 {
     const QImage rgb = asRgb888(picture);
-    const QFileInfo target(path);
-    // A fresh file of our own beside the target, with its extension: the plug-in writes there.
+    // The file replaced is the one a symbolic link names, so that the link stays, and a file
+    // that may not be written is refused, as by every other writer (QSaveFile).
+    QFileInfo target(path);
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth) target.setFile(target.symLinkTarget());
+    if (target.isSymLink()) target.setFile(path);
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("Cannot write %1: Existing file %1 is not writable").arg(path);
+    const QString finalPath = target.filePath();
+    // A fresh file of our own beside the target, with the extension of the name chosen: the
+    // plug-in writes there.
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                             QStringLiteral(".XXXXXX.") + target.suffix());
+                             QStringLiteral(".XXXXXX.") + QFileInfo(path).suffix());
     temporary.setAutoRemove(false);
     if (!temporary.open()) return QStringLiteral("Cannot write %1: %2").arg(path, temporary.errorString());
     const QString temporaryName = temporary.fileName();
@@ -215,7 +226,7 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
     // The new file gets the old one's permissions, or those of a newly created file.
     struct stat old {};
     mode_t mode = 0;
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+    if (::stat(QFile::encodeName(finalPath).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -224,7 +235,13 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
     }
     const QByteArray from = QFile::encodeName(temporaryName);
     ::chmod(from.constData(), mode);
-    if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
+    // The new picture reaches the disk before it takes the target's name: a crash just after the
+    // rename must not leave an empty file where the old picture was.
+    if (const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (std::rename(from.constData(), QFile::encodeName(finalPath).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporaryName);
         return QStringLiteral("Cannot write %1: %2").arg(path, why);

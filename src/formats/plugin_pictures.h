@@ -7,7 +7,8 @@
 //   grey). A format with 0 samples is refused with "Unsupported bitmap format", any other with
 //   "Unsupported pixel format";
 // - a container whose size, pixel pointer or bytes per line cannot hold the picture is refused
-//   with "Error in bitmap data" before anything is copied;
+//   with "Error in bitmap data" before anything is copied; a picture too large for the program
+//   gets the size refusal every reader gives (imageSizeError);
 // - samples in the colour space "YCbCr" are JFIF (full-range BT.601) luma and chroma; in "Lab"
 //   they are CIE L*a*b* under D65, L scaled to 0..255 and a, b offset by 128, turned into sRGB.
 //   One-sample pictures without palette take the sample as luma or lightness with neutral
@@ -15,7 +16,9 @@
 // - a picture with more than 3 samples per pixel loads its first three with the notice "The image
 //   contains N color planes, only 3 were loaded".
 // A picture is saved as pixel format 3 under a temporary name in the target's folder with the
-// target's extension, which replaces the target only when the plug-in succeeded.
+// extension of the chosen name, which replaces the target only when the plug-in succeeded. As
+// with every other writer, the target of a symbolic link is the file the link names (the link
+// stays), and an existing file that may not be written is refused.
 #pragma once
 
 #include <QImage>

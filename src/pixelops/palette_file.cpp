@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/file_io.h"
+
 namespace orv {
 
 namespace {
@@ -75,9 +77,10 @@ bool WritePaletteFile(const QString& path, const PaletteValues& values, QString*
 
 std::optional<PaletteValues> ReadPaletteFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Cannot read the palette file %1: %2").arg(path, file.errorString());
+    // Only a regular file is read: opening a pipe would wait for a writer that never comes.
+    QFile file;
+    if (const FileResult opened = openForReading(file, path); !opened) {
+        if (error) *error = QStringLiteral("Cannot read the palette file %1: %2").arg(path, opened.error);
         return std::nullopt;
     }
     int badLine = 0;

@@ -272,6 +272,26 @@ TEST(ImagePluginContainers, RefusalsAndErrorCodes)
     EXPECT_EQ(pluginSaveErrorText(9), QStringLiteral("Error writing image file: 9"));
 }
 
+TEST(ImagePluginContainers, APictureTooLargeToHoldGetsTheReadersSizeRefusal)
+{
+    // Well-formed containers whose pixels are never read: the size alone refuses them.
+    std::uint8_t pixel[3] = {};
+    struct Row {
+        std::int32_t width, height;
+        const char* error;
+    } rows[] = {
+        {1048577, 1, "The image is too large: 1048577 × 1 pixels"},
+        {30000, 30000, "Not enough memory to open 30000 × 30000 pixels"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.error);
+        TImageContainer image{r.width, r.height, r.width * 3, ORV_PIXELS_RGB8, pixel, nullptr, nullptr};
+        const PictureResult p = pictureFromContainer(image);
+        EXPECT_EQ(p.error, QString::fromUtf8(r.error));
+        EXPECT_TRUE(p.picture.isNull());
+    }
+}
+
 TEST(ImagePluginContainers, FreeImageFollowsEverySuccessfulLoad)
 {
     const ImagePlugin& plugin = fullFake();
@@ -298,6 +318,25 @@ TEST(ImagePluginContainers, ExtensionArgument)
     EXPECT_EQ(pluginExtensionArgument(QStringLiteral("/a.b/picture.jp2")), QByteArray("JP2"));
     EXPECT_EQ(pluginExtensionArgument(QStringLiteral("/a.b/picture")), QByteArray());
     EXPECT_EQ(pluginExtensionArgument(QStringLiteral("x.") + QString(300, QLatin1Char('q'))).size(), 260);
+}
+
+TEST(ImagePluginSaving, ASymbolicLinkIsKeptAndItsFileReplaced)
+{
+    // The link names a file of another extension: the plug-in is still told the chosen one.
+    const QString stored = writeTestFile(QStringLiteral("plugin-stored.dat"), "old");
+    const QString link = testFile(QStringLiteral("plugin-linked.fake"));
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(stored, link));
+    QImage picture(2, 1, QImage::Format_RGB888);
+    picture.fill(QColor(10, 20, 30));
+    EXPECT_EQ(savePluginPicture(fullFake(), link, picture), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(stored).absoluteFilePath());
+    EXPECT_TRUE(fileBytes(stored).startsWith("2 1 3 ")) << fileBytes(stored).toStdString();
+    EXPECT_TRUE(fileBytes(stored).contains(" FAKE\n"));
+    EXPECT_EQ(QDir(QFileInfo(stored).absolutePath()).entryList({QStringLiteral("*plugin-stored*")}, QDir::Files | QDir::Hidden),
+              QStringList{"plugin-stored.dat"});
+    QFile::remove(link);
 }
 
 class PluginEditorTest : public EditorTest {

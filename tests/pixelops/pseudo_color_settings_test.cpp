@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -21,6 +22,7 @@
 #include "pixelops/palette_file.h"
 #include "pixelops/pseudo_color_settings_window.h"
 #include "support/editor_test.h"
+#include "support/hang_guard.h"
 #include "support/reference.h"
 #include "support/test_files.h"
 
@@ -221,6 +223,27 @@ TEST_F(PseudoColorSettings, BadPaletteFilesAreRefusedWithoutTouchingTheSliders)
     Form45->S1Click();
     ASSERT_EQ(scriptedUi().messages.size(), 1u);
     EXPECT_TRUE(scriptedUi().messages[0].text.contains(path("missing.pal")));
+}
+
+TEST_F(PseudoColorSettings, APipeNamedLikeAPaletteIsRefusedAtOnce)
+{
+    // Nobody writes to the pipe: a reader that opened it as a file would wait for ever.
+    const QString pipe = path("pipe.pal");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PaletteValues start = allAt(200);
+    Form45->setSliderValues(start);
+    scriptedUi().clear();
+    scriptedUi().openAnswers.push_back(QStringList{pipe});
+    {
+        const test::HangGuard guard(pipe);
+        Form45->S1Click();
+    }
+    QFile::remove(pipe);
+    EXPECT_EQ(Form45->sliderValues(), start);
+    ASSERT_EQ(scriptedUi().messages.size(), 1u);
+    EXPECT_EQ(scriptedUi().messages[0].text,
+              QStringLiteral("Cannot read the palette file %1: not a regular file").arg(pipe));
 }
 
 TEST_F(PseudoColorSettings, AFailedSaveIsReportedAndKeepsTheOldFile)

@@ -254,10 +254,7 @@ void TForm101::offerPdf()
     request.defaultSuffix = QStringLiteral("pdf");
     const std::optional<QString> name = orv::ui().saveFileName(request);
     if (!name) return;
-    if (QFileInfo::exists(*name) &&
-        orv::messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), orv::MsgIcon::Warning,
-                        orv::MsgYes | orv::MsgNo) != orv::MsgYes)
-        return;
+    if (!orv::mayOverwrite(*name)) return;
     // The old file stays until the new one is complete.
     QSaveFile file(*name);
     bool written = file.open(QIODevice::WriteOnly);

@@ -74,14 +74,6 @@ orv::FileDialogRequest spectrumFileRequest(orv::FileDialogMemory& memory)
     return r;
 }
 
-// False when the user keeps an existing file.
-bool mayWrite(const QString& name)
-{
-    return !QFileInfo::exists(name) ||
-           orv::messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
-                           orv::MsgYes | orv::MsgNo) == orv::MsgYes;
-}
-
 void reportWriteFailure(const QString& name, const QString& why)
 {
     orv::messageDlg(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(name), why), MsgIcon::Error,
@@ -486,7 +478,7 @@ void TForm37::SaveFFT1Click()
     if (!chosen) return;
     const QString name = orv::formats::withDefaultExtension(*chosen, QStringLiteral(".fft"));
     SaveDialog1.FileName = name;
-    if (!mayWrite(name)) return;
+    if (!orv::mayOverwrite(name)) return;
     const orv::FileResult written =
         orv::writeSpectrumFile(name, editor.SpectrumWidth, editor.SpectrumHeight, editor.SpectrumRe, editor.SpectrumIm);
     if (!written) reportWriteFailure(name, written.error);
@@ -525,7 +517,7 @@ void TForm37::SavetoBMP1Click()
     const QString name = orv::formats::withDefaultExtension(*chosen, QStringLiteral(".bmp"));
     SaveDialog2.FileName = name;
     SaveDialog2.InitialDir = QFileInfo(name).absolutePath();
-    if (!mayWrite(name)) return;
+    if (!orv::mayOverwrite(name)) return;
     // The picture as the window shows it: 512 × 512.
     const QImage picture = SpectrumBitmap.copy(0, 0, orv::kSpectrumSide, orv::kSpectrumSide);
     QSaveFile file(name);

@@ -359,10 +359,7 @@ void TForm11::Save1Click()
         messageDlg(unsupportedFormatText(name), MsgIcon::Error, MsgOk);
         return;
     }
-    if (QFileInfo::exists(name) &&
-        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
-                   MsgYes | MsgNo) != MsgYes)
-        return;
+    if (!mayOverwrite(name)) return;
     if (filter.action == SaveAction::JpegDialog) {
         Form50->Show();
         return;

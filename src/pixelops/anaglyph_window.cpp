@@ -96,10 +96,7 @@ void TForm55::Button1Click()
     if (!chosen) return;
     const QString output = formats::withDefaultExtension(*chosen, QStringLiteral(".bmp"));
     SaveDialog1.FileName = output;
-    if (QFileInfo::exists(output) &&
-        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
-                   MsgYes | MsgNo) != MsgYes)
-        return;
+    if (!mayOverwrite(output)) return;
     if (!QFileInfo::exists(Edit1->text()) || !QFileInfo::exists(Edit2->text())) {
         messageDlg(QStringLiteral("File not found!"), MsgIcon::Error, MsgOk);
         return;

@@ -223,10 +223,7 @@ void TForm45::Save1Click()
     const std::optional<QString> name = orv::ui().saveFileName(request);
     if (!name) return;
     SaveDialog1.FileName = *name;
-    if (QFileInfo::exists(*name) &&
-        orv::messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), orv::MsgIcon::Warning,
-                        orv::MsgYes | orv::MsgNo) != orv::MsgYes)
-        return;
+    if (!orv::mayOverwrite(*name)) return;
     QString error;
     if (!orv::WritePaletteFile(*name, sliderValues(), &error))
         orv::messageDlg(QStringLiteral("Cannot save the palette file %1: %2").arg(*name, error), orv::MsgIcon::Error,

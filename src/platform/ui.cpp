@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace orv {
@@ -38,6 +39,13 @@ void showMessage(const QString& text)
 MsgButton messageDlg(const QString& text, MsgIcon icon, MsgButtons buttons)
 {
     return ui().messageBox(text, applicationTitle(), icon, buttons);
+}
+
+bool mayOverwrite(const QString& path)
+{
+    return !QFileInfo::exists(path) ||
+           messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
+                      MsgYes | MsgNo) == MsgYes;
 }
 
 std::optional<QString> openFileName(FileDialogRequest& request)

@@ -93,6 +93,9 @@ Ui* setUi(Ui* impl);
 void showMessage(const QString& text);
 // A box with the given icon and buttons and the application's title; returns the answer.
 MsgButton messageDlg(const QString& text, MsgIcon icon, MsgButtons buttons);
+// True when no file `path` exists, or when the user answers Yes to "File already exists. Do you
+// want to overwrite it?".
+bool mayOverwrite(const QString& path);
 // One open file name, or nothing.
 std::optional<QString> openFileName(FileDialogRequest& request);
 

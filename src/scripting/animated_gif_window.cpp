@@ -74,10 +74,7 @@ void TForm91::Button1Click()
     if (!chosen) return;
     formats::remember(SaveDialog1, *chosen);
     const QString name = formats::withDefaultExtension(*chosen, QStringLiteral(".gif"));
-    if (QFileInfo::exists(name) &&
-        messageDlg(QStringLiteral("File already exists. Do you want to overwrite it?"), MsgIcon::Warning,
-                   MsgYes | MsgNo) != MsgYes)
-        return;
+    if (!mayOverwrite(name)) return;
     exportAnimation(name, files, SpinEdit1->value(), transparent, colour);
 }
 

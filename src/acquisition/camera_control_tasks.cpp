@@ -211,8 +211,7 @@ void TForm1::Savetasklist1Click()
         return;
     const orv::FileResult written = orv::writeFileAtomically(path, Tasks.toFileBytes());
     if (!written)
-        orv::messageDlg(QStringLiteral("Could not write %1: %2").arg(path, written.error),
-                        orv::MsgIcon::Error, orv::MsgOk);
+        orv::messageDlg(orv::writeFailureText(path, written.error), orv::MsgIcon::Error, orv::MsgOk);
     refreshTaskFiles();
 }
 

@@ -33,6 +33,14 @@ struct FileResult {
     explicit operator bool() const { return ok; }
 };
 
+// The message for a file that could not be written: "Cannot write " path ": " reason (the reason
+// left out when there is none).
+inline QString writeFailureText(const QString& path, const QString& reason)
+{
+    return reason.isEmpty() ? QStringLiteral("Cannot write %1").arg(path)
+                            : QStringLiteral("Cannot write %1: %2").arg(path, reason);
+}
+
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed write
 // never destroys the old file.
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "core/file_io.h"
 #include "document/editor_window.h"
 
 TForm101* Form101 = nullptr;
@@ -267,6 +268,5 @@ void TForm101::offerPdf()
     }
     written = written && file.commit();
     if (!written)
-        orv::messageDlg(QStringLiteral("Cannot write the file %1: %2").arg(*name, file.errorString()), orv::MsgIcon::Error,
-                        orv::MsgOk);
+        orv::messageDlg(orv::writeFailureText(*name, file.errorString()), orv::MsgIcon::Error, orv::MsgOk);
 }

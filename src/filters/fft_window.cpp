@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "acquisition/camera_control_window.h"
+#include "core/file_io.h"
 #include "document/bitmap_view.h"
 #include "document/document_resize.h"
 #include "document/editor_window.h"
@@ -76,8 +77,7 @@ orv::FileDialogRequest spectrumFileRequest(orv::FileDialogMemory& memory)
 
 void reportWriteFailure(const QString& name, const QString& why)
 {
-    orv::messageDlg(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(name), why), MsgIcon::Error,
-                    orv::MsgOk);
+    orv::messageDlg(orv::writeFailureText(QDir::toNativeSeparators(name), why), MsgIcon::Error, orv::MsgOk);
 }
 
 } // namespace

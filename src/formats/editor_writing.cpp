@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 
+#include "core/file_io.h"
 #include "document/editor_window.h"
 #include "formats/load_contract.h"
 #include "platform/ui.h"
@@ -50,7 +51,7 @@ bool writeEditorFile(TForm11& editor, const QString& name,
     }
     gauge.reset();
     if (!result) {
-        messageDlg(QStringLiteral("Cannot write %1: %2").arg(name, result.error), MsgIcon::Error, MsgOk);
+        messageDlg(writeFailureText(name, result.error), MsgIcon::Error, MsgOk);
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_io.h"
 #include "core/rounding.h"
 #include "formats/decode_limits.h"
 #include "formats/encoded_file.h"
@@ -208,7 +209,7 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
                              QStringLiteral(".XXXXXX.") + QFileInfo(path).suffix());
     temporary.setAutoRemove(false);
-    if (!temporary.open()) return QStringLiteral("Cannot write %1: %2").arg(path, temporary.errorString());
+    if (!temporary.open()) return writeFailureText(path, temporary.errorString());
     const QString temporaryName = temporary.fileName();
     temporary.close();
 

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include "core/file_io.h"
+
 namespace orv {
 
 void saveChartAsBitmap(QWidget* chart, FileDialogMemory& dialog)
@@ -22,7 +24,7 @@ void saveChartAsBitmap(QWidget* chart, FileDialogMemory& dialog)
     const QImage picture = chart->grab().toImage();
     QSaveFile file(*name);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        showMessage(QStringLiteral("Could not write ") + *name);
+        showMessage(writeFailureText(*name, file.errorString()));
 }
 
 } // namespace orv

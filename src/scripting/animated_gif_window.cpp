@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "acquisition/control_widgets.h"
+#include "core/file_io.h"
 #include "formats/editor_file_commands.h"
 #include "formats/gif_animation.h"
 #include "formats/load_contract.h"
@@ -114,5 +115,5 @@ void TForm91::exportAnimation(const QString& name, const QStringList& files, int
     list.reset();
     if (!walk.error.isEmpty()) messageDlg(walk.error, MsgIcon::Error, MsgOk);
     else if (!failure.isEmpty())
-        messageDlg(QStringLiteral("Cannot write %1: %2").arg(name, failure), MsgIcon::Error, MsgOk);
+        messageDlg(writeFailureText(name, failure), MsgIcon::Error, MsgOk);
 }

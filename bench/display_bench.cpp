@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench_windows.h"
-#include "document/bitmap_view.h"
 #include "document/display_table.h"
 #include "document/editor_module.h"
+#include "document/windows/bitmap_view.h"
 #include "frame/forms.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "document/display_table.h"
 #include "document/editor_document.h"
 #include "formats/jpeg_writer.h"
-#include "formats/picture_writers.h"
 #include "formats/rendered_picture.h"
+#include "formats/windows/picture_writers.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "bench_support.h"
 #include "bench_windows.h"
-#include "document/bitmap_view.h"
-#include "document/editor_window.h"
-#include "document/viewport_controls.h"
-#include "filters/statistics_window.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/editor_window.h"
+#include "document/windows/viewport_controls.h"
+#include "filters/windows/statistics_window.h"
 #include "frame/forms.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/editor_window.h"
+#include "document/editor_document.h"
 
 namespace orv {
 
@@ -15,12 +15,12 @@ void resetMasks(EditorDocument& document)
     for (std::int32_t x = 1; x <= w; ++x) std::fill_n(document.SelectionMask[x] + 1, h, std::uint8_t(255));
 }
 
-void documentResized(TForm11& editor, std::int32_t width, std::int32_t height, bool allocateLayer)
+void documentResized(EditorDocument& document, std::int32_t width, std::int32_t height, bool allocateLayer)
 {
-    editor.ImageWidth = width;
-    editor.ImageHeight = height;
-    if (allocateLayer) editor.SetArraySize(width, height);
-    resetMasks(editor);
+    document.ImageWidth = width;
+    document.ImageHeight = height;
+    if (allocateLayer) document.SetArraySize(width, height);
+    resetMasks(document);
 }
 
 } // namespace orv

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 struct EditorDocument;
-class TForm11;
 
 namespace orv {
 
@@ -18,6 +17,6 @@ void resetMasks(EditorDocument& document);
 // LayerPlane is allocated for it with SetArraySize when `allocateLayer` (the samples that fit are
 // kept; an operation that has already given LayerPlane its new storage passes false), and both
 // masks are re-created for the new size. ColorSpace, the planes and the mode are the caller's.
-void documentResized(TForm11& editor, std::int32_t width, std::int32_t height, bool allocateLayer = true);
+void documentResized(EditorDocument& document, std::int32_t width, std::int32_t height, bool allocateLayer = true);
 
 } // namespace orv

@@ -137,6 +137,9 @@ struct EditorDocument {
     EditorDocument& operator=(const EditorDocument&) = delete;
     EditorDocument& operator=(EditorDocument&&) = default;
 
+    // Allocates LayerPlane as (width + 10) × (height + 10), keeping the samples that fit.
+    void SetArraySize(std::int32_t width, std::int32_t height) { LayerPlane.allocate(width + 10, height + 10); }
+
     // RedPlane, GreenPlane and BluePlane are loaded with one size in ChannelSize entries 1..3.
     bool planesComplete() const
     {

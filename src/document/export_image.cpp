@@ -15,7 +15,6 @@
 #endif
 
 #include "formats/decode_limits.h"
-#include "formats/load_contract.h"
 
 namespace orv {
 

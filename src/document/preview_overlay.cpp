@@ -1,8 +1,6 @@
 #include "document/preview_overlay.h"
 
 #include "core/rounding.h"
-#include "document/bitmap_view.h"
-#include "document/editor_module.h"
 
 QImage PreviewBitmap;
 QImage PreviewOriginal;
@@ -69,14 +67,5 @@ PreviewMapping previewMapping(int width, int height, long double z, std::int32_t
     }
     return map;
 }
-
-void showPreview(BitmapView& view) { view.setBitmap(&PreviewBitmap); }
-
-void dropPreview(BitmapView& view)
-{
-    if (previewShown(view)) view.setBitmap(&ViewBitmap);
-}
-
-bool previewShown(const BitmapView& view) { return view.bitmap() == &PreviewBitmap; }
 
 } // namespace orv

@@ -4,7 +4,7 @@
 // the copies and the red, green and blue bytes of every screen pixel. A preview then computes new
 // screen colours from those bytes into PreviewBitmap (forEachPreviewPixel walks the screen pixels
 // that show the image, with their selection weight) and shows it on the view in place of
-// ViewBitmap (showPreview). The view shows ViewBitmap again at the next redraw of the editor
+// ViewBitmap (showPreview, document/windows/preview_view.h). The view shows ViewBitmap again at the next redraw of the editor
 // (drawimage), when the view's bitmaps are re-created, and through dropPreview ("Original", or a
 // window closing without applying). The document is never changed by a preview.
 #pragma once
@@ -19,7 +19,6 @@
 #include "core/plane.h"
 #include "document/pixel_table.h"
 
-class BitmapView;
 
 // A screen-sized table of bytes indexed [x][y] from 0 (x the screen column, y the row from the
 // top). Stored row by row, so a screen row is contiguous (row(y)).
@@ -198,12 +197,5 @@ void forEachPreviewPixel(QImage& target, const TScreenBytes& red, const TScreenB
                           for (std::size_t t = 0; t < n; ++t) body(w[t], r[t], g[t], b[t], line + 4 * t);
                       });
 }
-
-// Shows PreviewBitmap on `view` in place of ViewBitmap.
-void showPreview(BitmapView& view);
-// Shows ViewBitmap on `view` again (nothing when no preview is shown).
-void dropPreview(BitmapView& view);
-// True while `view` shows the preview.
-bool previewShown(const BitmapView& view);
 
 } // namespace orv

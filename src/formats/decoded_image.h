@@ -34,3 +34,13 @@ struct DecodeResult {
     DecodedImage image;
     QString error;
 };
+
+namespace orv::formats {
+
+// The Info rows of the platform readers: "WIDTH      " w " pix." and "HEIGHT     " h " pix.".
+inline QStringList sizeInfoRows(std::int32_t width, std::int32_t height)
+{
+    return {QStringLiteral("WIDTH      %1 pix.").arg(width), QStringLiteral("HEIGHT     %1 pix.").arg(height)};
+}
+
+} // namespace orv::formats

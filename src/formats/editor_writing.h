@@ -1,5 +1,5 @@
-// What the editor's writers share: the planes they save, checked before anything is written,
-// and writing the file in place of the old one with the gauge as progress.
+// What the editor's writers share: the planes they save, checked before anything is written
+// (writing the file with the editor's gauge is formats/windows/editor_file_writing.h).
 #pragma once
 
 #include <QSaveFile>
@@ -14,7 +14,6 @@
 #include "core/plane.h"
 #include "core/progress.h"
 
-class TForm11;
 struct EditorDocument;
 
 namespace orv::formats {
@@ -37,11 +36,5 @@ std::optional<SavedPlanes> editedPlaneToSave(const EditorDocument& document);
 // are loaded, of that size and hold it, shows "R,G,B channels are not loaded or channels have
 // different dimensions".
 std::optional<SavedPlanes> colourPlanesToSave(const EditorDocument& document);
-
-// Writes `name` through a temporary file that replaces it only when encode() succeeded, with
-// the editor's gauge at 0 before and after. A failure shows "Cannot write " name ": " reason
-// and keeps the old file. True when the file was written.
-bool writeEditorFile(TForm11& editor, const QString& name,
-                     const std::function<FileResult(QSaveFile& out, Progress& progress)>& encode);
 
 } // namespace orv::formats

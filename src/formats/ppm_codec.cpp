@@ -9,7 +9,6 @@
 
 #include "core/chunked_io.h"
 #include "formats/decode_limits.h"
-#include "formats/load_contract.h"
 #include "formats/pixel_rows.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -6,7 +6,6 @@
 
 #include "core/chunked_io.h"
 #include "formats/decode_limits.h"
-#include "formats/load_contract.h"
 #include "formats/pixel_rows.h"
 
 namespace orv::tga {

@@ -25,17 +25,17 @@
 #include <functional>
 #include <vector>
 
-#include "acquisition/camera_control_window.h"
-#include "acquisition/converter_choice_window.h"
-#include "acquisition/converter_window.h"
-#include "acquisition/night_colors_window.h"
-#include "acquisition/port_settings_window.h"
+#include "acquisition/windows/camera_control_window.h"
+#include "acquisition/windows/converter_choice_window.h"
+#include "acquisition/windows/converter_window.h"
+#include "acquisition/windows/night_colors_window.h"
+#include "acquisition/windows/port_settings_window.h"
 #include "core/file_io.h"
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "frame/language_window.h"
 #include "frame/settings_window.h"
-#include "pixelops/add_text_window.h"
+#include "pixelops/windows/add_text_window.h"
 #include "platform/radio_group.h"
 
 namespace orv {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
-#include "formats/editor_file_commands.h"
+#include "formats/windows/editor_file_commands.h"
 #include "frame/forms.h"
 #include "platform/ui.h"
 

@@ -1,6 +1,6 @@
 #include "frame/window_set.h"
 
-#include "document/dock_host.h"
+#include "document/windows/dock_host.h"
 #include "frame/forms.h"
 
 namespace {

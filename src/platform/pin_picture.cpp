@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "acquisition/camera_control_window.h"
+#include "acquisition/windows/camera_control_window.h"
 #include "platform/ui.h"
 
 namespace orv {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "acquisition/windows/control_widgets.h"
 #include "acquisition_fixture.h"
-#include "acquisition/control_widgets.h"
 #include "frame/forms.h"
 #include "support/reference.h"
 

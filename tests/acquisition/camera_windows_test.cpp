@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/clock.h"
-#include "acquisition/colour_scheme.h"
-#include "acquisition/control_widgets.h"
+#include "acquisition/windows/colour_scheme.h"
+#include "acquisition/windows/control_widgets.h"
 #include "acquisition_fixture.h"
 #include "frame/forms.h"
 

@@ -19,9 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition_fixture.h"
 #include "acquisition/clock.h"
-#include "acquisition/control_widgets.h"
+#include "acquisition/windows/control_widgets.h"
+#include "acquisition_fixture.h"
 #include "frame/forms.h"
 #include "frame/shutdown.h"
 #include "platform/master_volume.h"

@@ -25,10 +25,10 @@
 
 #include <functional>
 
-#include "document/browser_pane.h"
-#include "document/editor_window.h"
+#include "document/windows/browser_pane.h"
+#include "document/windows/editor_window.h"
 #include "editor_view_fixture.h"
-#include "filters/statistics_window.h"
+#include "filters/windows/statistics_window.h"
 #include "formats/jpeg_codec.h"
 #include "frame/forms.h"
 #include "support/hang_guard.h"

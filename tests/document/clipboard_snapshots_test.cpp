@@ -15,9 +15,9 @@
 #include <sys/stat.h>
 
 #include "core/file_io.h"
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
 #include "document/undo_history.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/hang_guard.h"

@@ -17,9 +17,9 @@
 #include <stdexcept>
 
 #include "core/rounding.h"
-#include "document/bitmap_view.h"
 #include "document/display_table.h"
 #include "document/editor_module.h"
+#include "document/windows/bitmap_view.h"
 #include "editor_view_fixture.h"
 #include "frame/forms.h"
 #include "frame/string_table_window.h"

@@ -19,7 +19,7 @@
 
 #include "document/browser_page.h"
 #include "document/editor_module.h"
-#include "document/print_preview_window.h"
+#include "document/windows/print_preview_window.h"
 #include "editor_view_fixture.h"
 #include "frame/forms.h"
 #include "frame/version.h"

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_menus.h"
-#include "document/editor_window.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_menus.h"
+#include "document/windows/editor_window.h"
 #include "frame/forms.h"
 #include "frame/window_set.h"
 #include "support/editor_test.h"

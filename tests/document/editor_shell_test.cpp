@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "document/browser_page.h"
-#include "document/dock_host.h"
-#include "document/selection_window.h"
+#include "document/windows/dock_host.h"
+#include "document/windows/selection_window.h"
 #include "editor_view_fixture.h"
 #include "frame/forms.h"
 #include "frame/version.h"

@@ -5,8 +5,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "document/bitmap_view.h"
 #include "document/editor_module.h"
+#include "document/windows/bitmap_view.h"
 #include "frame/forms.h"
 
 namespace orv::test {

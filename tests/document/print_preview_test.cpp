@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "document/editor_window.h"
-#include "document/print_preview_window.h"
+#include "document/windows/editor_window.h"
+#include "document/windows/print_preview_window.h"
 #include "editor_view_fixture.h"
 #include "frame/forms.h"
 #include "support/reference.h"

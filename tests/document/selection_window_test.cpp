@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "document/bitmap_view.h"
 #include "document/editor_module.h"
 #include "document/selection_mask.h"
-#include "document/viewport_controls.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/viewport_controls.h"
 #include "editor_view_fixture.h"
 #include "frame/forms.h"
 

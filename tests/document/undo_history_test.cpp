@@ -14,17 +14,17 @@
 
 #include <sys/stat.h>
 
-#include "acquisition/camera_control_window.h"
+#include "acquisition/windows/camera_control_window.h"
 #include "core/file_io.h"
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
 #include "document/undo_history.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "frame/settings_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/hang_guard.h"
-#include "support/test_files.h"
 #include "support/reference.h"
+#include "support/test_files.h"
 
 using namespace orv;
 using namespace orv::test;

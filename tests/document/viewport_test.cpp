@@ -22,11 +22,11 @@
 #include <random>
 
 #include "core/progress.h"
-#include "document/bitmap_view.h"
 #include "document/editor_module.h"
 #include "document/view_render.h"
 #include "document/viewport.h"
-#include "document/viewport_controls.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/viewport_controls.h"
 #include "editor_view_fixture.h"
 #include "frame/forms.h"
 

@@ -21,13 +21,13 @@
 #include <limits>
 #include <random>
 
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "filters/fft.h"
-#include "filters/fft_options_window.h"
-#include "filters/fft_window.h"
 #include "filters/frequency_domain.h"
 #include "filters/frequency_file.h"
+#include "filters/windows/fft_options_window.h"
+#include "filters/windows/fft_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/reference.h"

@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "core/progress.h"
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
 #include "document/undo_history.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "filters/convolution.h"
-#include "filters/filtering_masks_window.h"
 #include "filters/neighbourhood_filters.h"
-#include "filters/motion_blur_window.h"
-#include "filters/savitzky_golay_window.h"
-#include "filters/smoothing_window.h"
+#include "filters/windows/filtering_masks_window.h"
+#include "filters/windows/motion_blur_window.h"
+#include "filters/windows/savitzky_golay_window.h"
+#include "filters/windows/smoothing_window.h"
 #include "support/editor_test.h"
 #include "support/test_files.h"
 

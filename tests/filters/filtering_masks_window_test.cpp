@@ -14,12 +14,12 @@
 #include <functional>
 #include <vector>
 
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
 #include "document/undo_history.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "filters/convolution.h"
-#include "filters/filtering_masks_window.h"
-#include "filters/savitzky_golay_window.h"
+#include "filters/windows/filtering_masks_window.h"
+#include "filters/windows/savitzky_golay_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"

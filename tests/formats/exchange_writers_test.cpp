@@ -10,9 +10,9 @@
 #include <QProgressBar>
 
 #include "document/display_table.h"
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "fits_fixtures.h"
-#include "formats/format_registry.h"
+#include "formats/windows/format_registry.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"

@@ -15,14 +15,14 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "document/editor_window.h"
-#include "filters/statistics_window.h"
+#include "document/windows/editor_window.h"
+#include "filters/windows/statistics_window.h"
 #include "fits_fixtures.h"
-#include "formats/bitmap_import_window.h"
-#include "formats/editor_file_commands.h"
-#include "formats/format_registry.h"
-#include "formats/jpeg_export_window.h"
-#include "formats/jpeg_import_window.h"
+#include "formats/windows/bitmap_import_window.h"
+#include "formats/windows/editor_file_commands.h"
+#include "formats/windows/format_registry.h"
+#include "formats/windows/jpeg_export_window.h"
+#include "formats/windows/jpeg_import_window.h"
 #include "frame/settings_window.h"
 #include "support/editor_test.h"
 #include "support/test_files.h"

@@ -13,11 +13,11 @@
 #include <QRadioButton>
 #include <QSaveFile>
 
-#include "document/editor_window.h"
-#include "filters/statistics_window.h"
+#include "document/windows/editor_window.h"
+#include "filters/windows/statistics_window.h"
 #include "fits_fixtures.h"
-#include "formats/fits_editor.h"
-#include "formats/load_contract.h"
+#include "formats/windows/fits_editor.h"
+#include "formats/windows/load_contract.h"
 #include "frame/settings_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"

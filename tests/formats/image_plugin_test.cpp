@@ -14,7 +14,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "fits_fixtures.h"
 #include "formats/plugin_pictures.h"
 #include "platform/image_plugin_host.h"

@@ -15,18 +15,18 @@
 #include <cstring>
 
 #include "core/file_io.h"
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "fits_fixtures.h"
 #include "formats/bmp_codec.h"
-#include "formats/format_registry.h"
 #include "formats/gif_codec.h"
 #include "formats/icon_writer.h"
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_writer.h"
 #include "formats/pcx_codec.h"
-#include "formats/picture_writers.h"
 #include "formats/rendered_picture.h"
 #include "formats/tiff_codec.h"
+#include "formats/windows/format_registry.h"
+#include "formats/windows/picture_writers.h"
 #include "support/editor_test.h"
 #include "support/test_files.h"
 

@@ -7,7 +7,7 @@
 
 #include "formats/bitmap_fixture.h"
 #include "formats/image_fixtures.h"
-#include "formats/second_image.h"
+#include "formats/windows/second_image.h"
 #include "support/test_files.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "core/file_io.h"
 #include "document/display_table.h"
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "formats/plugin_pictures.h"
 #include "support/editor_test.h"
 #include "support/reference.h"

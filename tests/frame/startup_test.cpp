@@ -19,9 +19,9 @@
 #include <sys/stat.h>
 
 #include "document/undo_history.h"
-#include "formats/editor_file_commands.h"
 #include "formats/fits_codec.h"
-#include "formats/format_registry.h"
+#include "formats/windows/editor_file_commands.h"
+#include "formats/windows/format_registry.h"
 #include "frame/forms.h"
 #include "frame/startup.h"
 #include "frame/startup_completion.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "acquisition/camera_control_window.h"
+#include "acquisition/windows/camera_control_window.h"
 #include "frame/settings_window.h"
 #include "frame/window_set.h"
 #include "fuzz_input.h"

@@ -19,12 +19,12 @@
 
 #include <random>
 
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "formats/fits_codec.h"
-#include "pixelops/remove_background_window.h"
-#include "pixelops/remove_blooming_window.h"
-#include "pixelops/remove_offset_window.h"
 #include "pixelops/colour_document.h"
+#include "pixelops/windows/remove_background_window.h"
+#include "pixelops/windows/remove_blooming_window.h"
+#include "pixelops/windows/remove_offset_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 
 namespace orv::test {
 

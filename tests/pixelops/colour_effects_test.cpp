@@ -16,13 +16,13 @@
 
 #include <random>
 
-#include "document/editor_window.h"
-#include "pixelops/color_balance_window.h"
+#include "document/windows/editor_window.h"
 #include "pixelops/colour_document.h"
 #include "pixelops/colour_effects.h"
-#include "pixelops/convert_to_grayscale_window.h"
-#include "pixelops/decolorize_window.h"
-#include "pixelops/old_photography_window.h"
+#include "pixelops/windows/color_balance_window.h"
+#include "pixelops/windows/convert_to_grayscale_window.h"
+#include "pixelops/windows/decolorize_window.h"
+#include "pixelops/windows/old_photography_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/reference.h"

@@ -22,17 +22,18 @@
 #include <functional>
 #include <random>
 
-#include "acquisition/camera_control_window.h"
+#include "acquisition/windows/camera_control_window.h"
 #include "core/rounding.h"
 #include "document/editor_module.h"
-#include "document/editor_window.h"
 #include "document/preview_overlay.h"
+#include "document/windows/editor_window.h"
+#include "document/windows/preview_view.h"
 #include "formats/fits_codec.h"
 #include "frame/forms.h"
 #include "frame/startup.h"
-#include "pixelops/color_processing_window.h"
 #include "pixelops/colour_processing.h"
 #include "pixelops/pixelops_fixtures.h"
+#include "pixelops/windows/color_processing_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 

@@ -8,10 +8,10 @@
 
 #include <random>
 
-#include "document/editor_window.h"
-#include "pixelops/color_transformation_window.h"
+#include "document/windows/editor_window.h"
 #include "pixelops/colour_document.h"
 #include "pixelops/colour_space.h"
+#include "pixelops/windows/color_transformation_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/reference.h"

@@ -22,14 +22,15 @@
 
 #include <random>
 
-#include "document/bitmap_view.h"
 #include "document/editor_module.h"
-#include "document/editor_window.h"
 #include "document/preview_overlay.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/editor_window.h"
+#include "document/windows/preview_view.h"
 #include "frame/forms.h"
 #include "pixelops/contrast_curves.h"
-#include "pixelops/contrast_curves_window.h"
 #include "pixelops/pixelops_fixtures.h"
+#include "pixelops/windows/contrast_curves_window.h"
 #include "support/editor_test.h"
 
 namespace orv {

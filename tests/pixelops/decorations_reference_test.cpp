@@ -17,7 +17,7 @@
 #include <random>
 
 #include "core/progress.h"
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "formats/fits_codec.h"
 #include "frame/forms.h"
 #include "frame/version.h"

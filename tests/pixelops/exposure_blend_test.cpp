@@ -21,13 +21,13 @@
 #include <cmath>
 #include <random>
 
-#include "acquisition/camera_control_window.h"
-#include "document/editor_window.h"
+#include "acquisition/windows/camera_control_window.h"
+#include "document/windows/editor_window.h"
 #include "formats/fits_codec.h"
-#include "pixelops/anaglyph_window.h"
 #include "pixelops/colour_document.h"
 #include "pixelops/exposure_blend.h"
-#include "pixelops/remove_overexposures_window.h"
+#include "pixelops/windows/anaglyph_window.h"
+#include "pixelops/windows/remove_overexposures_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/scripted_ui.h"

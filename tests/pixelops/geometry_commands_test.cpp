@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "core/progress.h"
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "formats/fits_codec.h"
 #include "frame/forms.h"
-#include "pixelops/free_rotate_window.h"
 #include "pixelops/geometry.h"
+#include "pixelops/windows/free_rotate_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 

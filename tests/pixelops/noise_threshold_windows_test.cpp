@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "document/editor_window.h"
-#include "pixelops/add_noise_window.h"
-#include "pixelops/black_and_white_window.h"
-#include "pixelops/diffuse_window.h"
+#include "document/windows/editor_window.h"
+#include "pixelops/colour_document.h"
 #include "pixelops/noise.h"
 #include "pixelops/threshold.h"
-#include "pixelops/colour_document.h"
+#include "pixelops/windows/add_noise_window.h"
+#include "pixelops/windows/black_and_white_window.h"
+#include "pixelops/windows/diffuse_window.h"
 #include "support/editor_test.h"
 
 namespace orv {

@@ -17,9 +17,9 @@
 #include <random>
 
 #include "core/plane.h"
-#include "document/bitmap_view.h"
-#include "document/clipboard_snapshots_window.h"
-#include "document/editor_window.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/clipboard_snapshots_window.h"
+#include "document/windows/editor_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 

@@ -15,12 +15,12 @@
 
 #include <random>
 
-#include "acquisition/camera_control_window.h"
-#include "document/bitmap_view.h"
-#include "document/editor_window.h"
+#include "acquisition/windows/camera_control_window.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/editor_window.h"
 #include "frame/forms.h"
 #include "pixelops/palette_file.h"
-#include "pixelops/pseudo_color_settings_window.h"
+#include "pixelops/windows/pseudo_color_settings_window.h"
 #include "support/editor_test.h"
 #include "support/hang_guard.h"
 #include "support/reference.h"

@@ -22,14 +22,14 @@
 #include <cmath>
 #include <random>
 
-#include "document/bitmap_view.h"
-#include "document/editor_window.h"
-#include "document/viewport_controls.h"
-#include "filters/statistics_window.h"
+#include "document/windows/bitmap_view.h"
+#include "document/windows/editor_window.h"
+#include "document/windows/viewport_controls.h"
+#include "filters/windows/statistics_window.h"
 #include "formats/fits_codec.h"
 #include "pixelops/colour_document.h"
 #include "pixelops/red_eye.h"
-#include "pixelops/red_eye_window.h"
+#include "pixelops/windows/red_eye_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/scripted_ui.h"

@@ -20,13 +20,13 @@
 #include <QSpinBox>
 #include <QValueAxis>
 
-#include "acquisition/camera_control_window.h"
-#include "document/editor_window.h"
-#include "filters/statistics_window.h"
-#include "pixelops/brightness_curve_window.h"
-#include "pixelops/brightness_window.h"
-#include "pixelops/gamma_window.h"
+#include "acquisition/windows/camera_control_window.h"
+#include "document/windows/editor_window.h"
+#include "filters/windows/statistics_window.h"
 #include "pixelops/colour_document.h"
+#include "pixelops/windows/brightness_curve_window.h"
+#include "pixelops/windows/brightness_window.h"
+#include "pixelops/windows/gamma_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"

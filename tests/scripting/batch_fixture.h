@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QStringList>
 
-#include "scripting/add_images_window.h"
-#include "scripting/batch_window.h"
+#include "scripting/windows/add_images_window.h"
+#include "scripting/windows/batch_window.h"
 
 namespace orv::test {
 

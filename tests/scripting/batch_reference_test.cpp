@@ -12,9 +12,9 @@
 #include <QJsonObject>
 #include <QSpinBox>
 
-#include "document/editor_window.h"
-#include "scripting/animated_gif_window.h"
+#include "document/windows/editor_window.h"
 #include "scripting/batch_fixture.h"
+#include "scripting/windows/animated_gif_window.h"
 #include "support/editor_test.h"
 #include "support/reference.h"
 #include "support/test_files.h"

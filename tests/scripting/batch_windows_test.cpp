@@ -16,10 +16,10 @@
 
 #include <vector>
 
-#include "document/editor_window.h"
+#include "document/windows/editor_window.h"
 #include "formats/bitmap_fixture.h"
-#include "scripting/animated_gif_window.h"
 #include "scripting/batch_fixture.h"
+#include "scripting/windows/animated_gif_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
 #include "support/test_files.h"

@@ -2,8 +2,8 @@
 
 #include <QRadioButton>
 
-#include "document/editor_window.h"
-#include "document/selection_window.h"
+#include "document/windows/editor_window.h"
+#include "document/windows/selection_window.h"
 
 namespace orv::test {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition/camera_control_window.h"
-#include "document/editor_window.h"
+#include "acquisition/windows/camera_control_window.h"
+#include "document/windows/editor_window.h"
 
 namespace orv::test {
 

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "acquisition/clock.h"
@@ -171,6 +172,9 @@ void TForm6::clearEntries()
     ScheduleEntryCount = 0;
     entries_.clear();
     CheckListBox1->clear();
+    reportedBadLines_.clear();
+    reportedTruncation_ = false;
+    reportedReadError_.clear();
 }
 
 void TForm6::reportUnreadableLines(const orv::ScheduleRead& read)

@@ -81,7 +81,8 @@ public:
     // The plan starts or stops running as a whole (ScheduleRunning); while it runs it keeps the
     // shutter port open, also when camera control is closed.
     void setScheduleRunning(bool running);
-    // Forgets the entries and their done flags and empties the list (the plan was erased).
+    // Forgets the entries, their done flags and the unreadable lines already reported, and
+    // empties the list (the plan was erased).
     void clearEntries();
     // Ticks row i − 1 and marks entry i done.
     void markEntryDone(int i);

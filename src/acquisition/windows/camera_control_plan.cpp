@@ -63,8 +63,7 @@ void TForm1::Image7Click()
     Form6->Animate1->stop();
     Image4->setVisible(true);
     Image7->setVisible(false);
-    Form6->ScheduleRunner.stop();
-    SetLines(PortHandle, false, false);
+    Form6->stopListAndDropLines();
     Form6->setScheduleRunning(false);
     Form6->Gauge1->setValue(0);
 }
@@ -91,8 +90,7 @@ void TForm1::Image12Click()
         != orv::MsgYes)
         return;
     // A running list stops here: its lines drop at once. The plan itself keeps running.
-    Form6->ScheduleRunner.stop();
-    SetLines(PortHandle, false, false);
+    Form6->stopListAndDropLines();
     Plan.clear();
     Form6->clearEntries();
     const QString path = TForm6::scheduleFilePath();

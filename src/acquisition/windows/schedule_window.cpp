@@ -277,12 +277,17 @@ void TForm6::Timer4Timer()
                     + QLatin1Char(')'));
 }
 
-void TForm6::Image1Click()
+void TForm6::stopListAndDropLines()
 {
     if (ScheduleRunner.running())
         ScheduleRunner.stop();
     else
         SetLines(Form1->PortHandle, false, false);
+}
+
+void TForm6::Image1Click()
+{
+    stopListAndDropLines();
     if (ScheduleCurrentEntry > 0 && CheckListBox1->count() >= ScheduleCurrentEntry)
         markEntryDone(ScheduleCurrentEntry);
     Label2->setText(QStringLiteral(" -"));

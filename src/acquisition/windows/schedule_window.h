@@ -78,6 +78,9 @@ public:
     // not a task list shows "Error opening file." and changes nothing; false then.
     bool LoadScheduleTaskList(const QString& path);
 
+    // Stops the running list, whose lines drop; with no list running the lines are dropped all
+    // the same.
+    void stopListAndDropLines();
     // The plan starts or stops running as a whole (ScheduleRunning); while it runs it keeps the
     // shutter port open, also when camera control is closed.
     void setScheduleRunning(bool running);

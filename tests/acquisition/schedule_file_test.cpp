@@ -36,7 +36,7 @@ TEST(ScheduleFile, WrittenLinesMatchAnIndependentFormatter)
     const double quarterPastTen = dateTimeValue(QDate(2024, 8, 1), QTime(22, 15));
     const struct {
         double value;
-        QString spec;  // what the reference check computes the value from
+        QString given;  // what the reference check computes the value from
         QString path;
     } cases[] = {
         {38917.5, QStringLiteral("38917.5"), QStringLiteral("/home/ann/tasks/night.tsk")},
@@ -56,7 +56,7 @@ TEST(ScheduleFile, WrittenLinesMatchAnIndependentFormatter)
     QStringList arguments;
     for (const auto& c : cases) {
         plan.push_back({c.value, c.path});
-        arguments << c.spec << c.path;
+        arguments << c.given << c.path;
     }
     const QString file = test::referenceWorkFolder(QStringLiteral("schedule")) + QStringLiteral("/schedule.txt");
     test::writeBytes(file, scheduleFileBytes(plan));
@@ -119,7 +119,7 @@ TEST(ScheduleFile, LinesAreReadInTheReadForm)
 TEST(ScheduleFile, FileKeepsLinePositionsAndItsLimits)
 {
     // CR LF and LF alone, a bad middle line keeping its place, no line after the last line end.
-    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
         const ScheduleRead r = parseScheduleFile("D 1 /a" + end + "garbage" + end + "D 2 /c" + end);
         ASSERT_EQ(r.lines.size(), 3u);
         EXPECT_EQ(r.lines[0].entry, (ScheduleEntry{1, QStringLiteral("/a")}));

@@ -12,13 +12,13 @@ import sys
 from datetime import date, datetime
 
 
-def value_of(spec):
-    if spec.startswith("@"):
-        t = datetime.fromisoformat(spec[1:])
+def value_of(text):
+    if text.startswith("@"):
+        t = datetime.fromisoformat(text[1:])
         days = (t.date() - date(1899, 12, 30)).days
         ms = (t.hour * 3600 + t.minute * 60 + t.second) * 1000 + t.microsecond // 1000
         return days + ms / 86400000
-    return float(spec)
+    return float(text)
 
 
 def field(v):

@@ -17,6 +17,8 @@ enum TaskKindCode : std::uint8_t { TaskWait = 0, TaskCapture = 1 };
 constexpr int MaxTasks = 1000;
 // Longest task, in seconds (the range of the task spin edits).
 constexpr std::int32_t MaxTaskSeconds = 1000000000;
+// A task list file is a few kilobytes; a file far larger is not read.
+constexpr qint64 MaxTaskFileBytes = qint64(1) << 24;
 
 class TaskList {
 public:

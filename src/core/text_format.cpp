@@ -29,19 +29,22 @@ QString formatFixed(long double value, int decimals, int minWidth)
     return QString::fromLatin1(buf);
 }
 
-QString formatExponent(long double value)
+QString formatExponent(long double value, int minWidth)
 {
     char buf[128];
+    const locale_t previous = uselocale(pointLocale());
     std::snprintf(buf, sizeof buf, "%.14Le", value);
+    uselocale(previous);
     QString text = QString::fromLatin1(buf);
     // glibc writes "d.ddddddddddddddde±XX" (at least two exponent digits); infinities and NaN
     // have no exponent and stay as they are.
     const qsizetype e = text.indexOf(QLatin1Char('e'));
-    if (e < 0) return text.toUpper();
+    if (e < 0) return text.toUpper().rightJustified(minWidth, QLatin1Char(' '));
     const QString mantissa = text.left(e);
     const QChar sign = text.at(e + 1);
     const QString digits = text.mid(e + 2);
-    return mantissa + QLatin1Char('E') + sign + digits.rightJustified(4, QLatin1Char('0'));
+    return (mantissa + QLatin1Char('E') + sign + digits.rightJustified(4, QLatin1Char('0')))
+        .rightJustified(minWidth, QLatin1Char(' '));
 }
 
 } // namespace orv

@@ -11,8 +11,10 @@ namespace orv {
 QString formatFixed(long double value, int decimals, int minWidth = 0);
 
 // value in exponent notation with 15 significant digits and a signed exponent of at least four
-// digits: "1.23456789012346E+0003", "-5.00000000000000E-0007", "0.00000000000000E+0000". The
-// mantissa rounds halves to even, as formatFixed does.
-QString formatExponent(long double value);
+// digits: "1.23456789012346E+0003", "-5.00000000000000E-0007", "0.00000000000000E+0000",
+// right-aligned to at least `minWidth` characters (23 gives positive values one leading blank),
+// with "." as the decimal point in every locale. The mantissa rounds halves to even, as
+// formatFixed does.
+QString formatExponent(long double value, int minWidth = 0);
 
 } // namespace orv

@@ -13,7 +13,9 @@ namespace orv::test {
 
 void AcquisitionTest::SetUp()
 {
-    for (QTimer* t : {Form1->Timer1, Form1->Timer2, Form1->Timer3, Form3->Timer1}) t->stop();
+    for (QTimer* t : {Form1->Timer1, Form1->Timer2, Form1->Timer3, Form3->Timer1, Form6->Timer1, Form6->Timer2,
+                      Form6->Timer3, Form6->Timer4})
+        t->stop();
     for (Form* f : std::initializer_list<Form*>{Form38, Form1, Form4, Form11, Form13}) f->Hide();
     Form1->Runner.stop();
     if (Form1->ExposureRunning) Form1->Image6Click();

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
-#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 
 #include "acquisition/conversion_files.h"
@@ -36,10 +34,12 @@
 #include "core/text_format.h"
 #include "frame/forms.h"
 #include "platform/radio_group.h"
+#include "support/german_locale.h"
 #include "support/reference.h"
 #include "support/test_files.h"
 
 using namespace orv;
+using orv::test::GermanLocale;
 using orv::test::scriptedUi;
 
 namespace {
@@ -53,47 +53,6 @@ QString standIn() { return QStringLiteral(ORV_BIN_DIR "/stand_in_converter"); }
 QString progressFile() { return progressFilePath(Form1->ProgramFolder); }
 
 void touch(const QString& path, const QByteArray& bytes = {}) { orv::test::writeBytes(path, bytes); }
-
-// The C library and Qt in a German locale (decimal comma) while the object lives. A machine
-// without the locale gets one compiled into a temporary folder, once per test run.
-class GermanLocale {
-public:
-    GermanLocale()
-    {
-        saved_ = std::setlocale(LC_ALL, nullptr);
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-            static QTemporaryDir folder;
-            static const bool compiled =
-                folder.isValid() &&
-                QProcess::execute(QStringLiteral("localedef"),
-                                  {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                   QStringLiteral("UTF-8"), folder.filePath(QStringLiteral("de_DE.UTF-8"))}) == 0;
-            if (compiled) {
-                qputenv("LOCPATH", folder.path().toLocal8Bit());
-                std::setlocale(LC_ALL, "de_DE.UTF-8");
-            }
-        }
-        previousQt_ = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    ~GermanLocale()
-    {
-        std::setlocale(LC_ALL, saved_.c_str());
-        qunsetenv("LOCPATH");
-        QLocale::setDefault(previousQt_);
-    }
-    // The C library now writes a decimal comma.
-    static bool active()
-    {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%.1f", 1.5);
-        return QByteArray(buf) == "1,5";
-    }
-
-private:
-    std::string saved_;
-    QLocale previousQt_;
-};
 
 class ConverterWindow : public orv::test::AcquisitionTest {
 protected:

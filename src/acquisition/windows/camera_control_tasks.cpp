@@ -22,9 +22,6 @@ int selectedRow(const QListWidget* list)
     return item && item->isSelected() ? list->row(item) : -1;
 }
 
-// A task list file is a few kilobytes; anything far larger is not one.
-constexpr qint64 maxTaskFileBytes = qint64(1) << 24;
-
 } // namespace
 
 // ----- Editing ---------------------------------------------------------------------------------
@@ -172,7 +169,7 @@ void TForm1::refreshTaskFiles()
 bool TForm1::loadTaskList(const QString& path)
 {
     QString why;
-    const auto bytes = QFileInfo(path).isFile() ? orv::readWholeFile(path, &why, maxTaskFileBytes)
+    const auto bytes = QFileInfo(path).isFile() ? orv::readWholeFile(path, &why, orv::MaxTaskFileBytes)
                                                 : std::nullopt;
     if (!bytes) {
         orv::messageDlg(QStringLiteral("Error opening file."), orv::MsgIcon::Error, orv::MsgOk);
@@ -244,7 +241,7 @@ void TForm1::FileListBox1Change()
     Label2->setText(item->text());
     const QString path = taskFolder() + item->text();
     if (!QFileInfo(path).isFile()) return;
-    const auto bytes = orv::readWholeFile(path, nullptr, maxTaskFileBytes);
+    const auto bytes = orv::readWholeFile(path, nullptr, orv::MaxTaskFileBytes);
     const orv::TaskListRead read = bytes ? orv::parseTaskListFile(*bytes) : orv::TaskListRead{};
     if (!read.list) {
         Label3->setText(QStringLiteral(" n/a"));

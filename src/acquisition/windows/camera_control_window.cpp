@@ -405,6 +405,11 @@ void TForm1::buildPlanBand()
     for (orv::IconButton* b : {Image4, Image7, Image10, Image12}) icons->addWidget(b);
     icons->addStretch(1);
     grid->addLayout(icons, 2, 0, 1, 4);
+    onSignal(Image3, &QToolButton::clicked, [this] { Image3Click(); });
+    onSignal(Image4, &QToolButton::clicked, [this] { Image4Click(); });
+    onSignal(Image7, &QToolButton::clicked, [this] { Image7Click(); });
+    onSignal(Image10, &QToolButton::clicked, [this] { Image10Click(); });
+    onSignal(Image12, &QToolButton::clicked, [this] { Image12Click(); });
 }
 
 void TForm1::loadIcons()
@@ -532,6 +537,7 @@ void TForm1::endShutterUse()
     if (Form26) Form26->stopMotionTrigger();
     if (TaskListRunning()) Image5Click();
     if (ExposureRunning) Image6Click();
+    if (Form6 && Form6->ScheduleRunning) Image7Click();
     orv::releaseShutterPort(PortHandle);
 }
 

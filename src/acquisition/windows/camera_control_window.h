@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "acquisition/port_lines.h"
+#include "acquisition/schedule_file.h"
 #include "acquisition/task_list.h"
 #include "acquisition/task_runner.h"
 #include "platform/form.h"
@@ -114,7 +116,14 @@ public:
     QLabel* Label3 = nullptr;            // Info: number of tasks
     QLabel* Label4 = nullptr;            // Info: overall duration
 
-    // "Plan" band (the plan commands belong to the plan).
+    // The plan: PlanCount entries, each a task list file (PlanPath) and a start date-time value
+    // (PlanTime), 1-based; at most 1000.
+    std::vector<orv::ScheduleEntry> Plan;
+    int PlanCount() const { return static_cast<int>(Plan.size()); }
+    const QString& PlanPath(int i) const { return Plan[static_cast<std::size_t>(i - 1)].path; }
+    double PlanTime(int i) const { return Plan[static_cast<std::size_t>(i - 1)].time; }
+
+    // "Plan" band.
     orv::IconButton* Image3 = nullptr;   // add the selected task list to the plan
     QLabel* StartAtCaption = nullptr;    // "Start at"
     QTimeEdit* DateTimePicker2 = nullptr;
@@ -196,6 +205,16 @@ public:
     // The folder of the task list files.
     QString taskFolder() const;
 
+    // Plan commands: add the selected task list, run and stop the schedule, write the schedule
+    // file again, erase the plan.
+    void Image3Click();
+    void Image4Click();
+    void Image7Click();
+    void Image10Click();
+    void Image12Click();
+    // Writes the plan as the schedule file; shows why when it cannot be written.
+    bool writeScheduleFile();
+
     // Colour schemes and the small windows.
     void Night1Click();
     void Normal1Click();
@@ -220,8 +239,8 @@ public:
     // Raises the lines again when a running exposure, task list or plan wants them raised
     // (after the port was changed under it).
     void restoreRunLines();
-    // The end of the program for the shutter: stops the exposure and the task list, drops the
-    // lines and gives the port up.
+    // The end of the program for the shutter: stops the exposure, the task list and the plan,
+    // drops the lines and gives the port up.
     void endShutterUse();
 
 protected:

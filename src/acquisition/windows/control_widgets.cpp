@@ -60,6 +60,21 @@ void IconButton::loadIcon(const QString& path)
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
+BusyIndicator::BusyIndicator(QWidget* parent) : QProgressBar(parent)
+{
+    setTextVisible(false);
+    stop();
+}
+
+// An empty range makes the style draw its endless busy animation.
+void BusyIndicator::start() { setRange(0, 0); }
+
+void BusyIndicator::stop()
+{
+    setRange(0, 1);
+    setValue(0);
+}
+
 Led::Led(const QColor& onColour, QWidget* parent) : QWidget(parent), onColour_(onColour) {}
 
 void Led::setOn(bool on)

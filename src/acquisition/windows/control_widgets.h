@@ -5,11 +5,11 @@
 #include <QColor>
 #include <QFrame>
 #include <QHash>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QVBoxLayout;
 
 namespace orv {
@@ -79,6 +79,16 @@ private:
     QHash<QObject*, QString> tips_;
     QFrame* balloon_ = nullptr;
     QLabel* balloonText_ = nullptr;
+};
+
+// A bar that shows that something runs (a busy animation) while started, and rests empty.
+class BusyIndicator : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit BusyIndicator(QWidget* parent = nullptr);
+    void start();
+    void stop();
+    bool running() const { return maximum() == 0; }
 };
 
 // A frame that reports clicks (the colour panels of the night-colours window).

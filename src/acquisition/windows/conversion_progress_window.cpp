@@ -11,6 +11,7 @@
 #include "acquisition/conversion_files.h"
 #include "acquisition/windows/camera_control_window.h"
 #include "acquisition/windows/converter_histogram_window.h"
+#include "acquisition/windows/control_widgets.h"
 #include "acquisition/windows/converter_window.h"
 #include "frame/startup.h"
 
@@ -32,10 +33,7 @@ TForm9::TForm9() : Form(9, QStringLiteral("Conversion"), FormKind::Tool)
     FailureReason->setAlignment(Qt::AlignCenter);
     FailureReason->setWordWrap(true);
     FailureReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Animate1 = addControl<QProgressBar>("Animate1");
-    Animate1->setTextVisible(false);
-    Animate1->setRange(0, 1);
-    Animate1->setValue(0);
+    Animate1 = addControl<orv::BusyIndicator>("Animate1");
     Button1 = addControl<QPushButton>("Button1", abortCaption);
     resize(320, 140);
 
@@ -52,15 +50,11 @@ void TForm9::FormCreate()
     Timer1->start();
 }
 
-void TForm9::startAnimation() { Animate1->setRange(0, 0); }
+void TForm9::startAnimation() { Animate1->start(); }
 
-void TForm9::stopAnimation()
-{
-    Animate1->setRange(0, 1);
-    Animate1->setValue(0);
-}
+void TForm9::stopAnimation() { Animate1->stop(); }
 
-bool TForm9::animationRunning() const { return Animate1->maximum() == 0; }
+bool TForm9::animationRunning() const { return Animate1->running(); }
 
 void TForm9::beginConversion()
 {

@@ -5,9 +5,12 @@
 #include "platform/form.h"
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimer;
+
+namespace orv {
+class BusyIndicator;
+} // namespace orv
 
 class TForm9 : public Form {
     Q_OBJECT
@@ -34,7 +37,7 @@ public:
     // Why a conversion failed (the converter's last error line), under Label1.
     QLabel* FailureReason = nullptr;
     // Busy indicator while the converter runs.
-    QProgressBar* Animate1 = nullptr;
+    orv::BusyIndicator* Animate1 = nullptr;
     QPushButton* Button1 = nullptr;
     QTimer* Timer1 = nullptr;
 

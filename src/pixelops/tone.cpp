@@ -459,6 +459,11 @@ bool applyGamma(TonePlanes planes, const MaskPlane& mask, int w, int h, long dou
     return true;
 }
 
+bool gammaStep(ImagePlane& plane, const MaskPlane& mask, int w, int h, long double g, Progress& progress)
+{
+    return applyGamma(TonePlanes::layer(plane), mask, w, h, g, ToneProgress::Rows, progress);
+}
+
 bool applyContrast(TonePlanes planes, const MaskPlane& mask, int w, int h, double c, Progress& progress)
 {
     if (!inputsFit(planes, mask, w, h)) return false;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
@@ -491,6 +492,34 @@ TEST_F(ToolsShortcuts, WindowLayout)
     ASSERT_EQ(Form57->ImageList1.size(), 16);
     EXPECT_EQ(Form57->ImageList1[0].cacheKey(), Form57->ToolButton1->icon().cacheKey());
     EXPECT_EQ(Form57->ImageList1[11].cacheKey(), Form57->ToolButton13->icon().cacheKey());
+}
+
+TEST_F(ToolsShortcuts, ShortcutsBarLayout)
+{
+    // The bar on the "Shortcuts" page of the lower page control, its 25 controls in their order.
+    auto* bar = Form11->findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+    ASSERT_NE(bar, nullptr);
+    auto* pages = Form11->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    ASSERT_NE(pages, nullptr);
+    const int page = pages->indexOf(Form11->findChild<QWidget*>(QStringLiteral("TabSheet21")));
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(pages->tabText(page), QStringLiteral("Shortcuts"));
+    EXPECT_TRUE(pages->widget(page)->isAncestorOf(bar));
+    const char* order[] = {"ToolButton19", "ToolButton20", "ToolButton42", "ToolButton44", "ToolButton21",
+                           "ToolButton22", "ToolButton24", "ToolButton25", "ComboBox2",    "ToolButton27",
+                           "DsEdit1",      "ToolButton29", "ToolButton45", "ToolButton30", "ToolButton46",
+                           "ToolButton31", "ToolButton32", "ToolButton34", "ToolButton35", "ToolButton36",
+                           "ToolButton37", "ToolButton40", "ToolButton41", "ToolButton7",  "ToolButton12"};
+    const QList<QAction*> actions = bar->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(order)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QWidget* control = bar->widgetForAction(actions[i]);
+        ASSERT_NE(control, nullptr) << i;
+        EXPECT_EQ(control->objectName(), QString::fromLatin1(order[i]));
+    }
+    EXPECT_EQ(Form11->DsEdit1->value(), 32767);
+    // The bar's buttons carry their icons.
+    EXPECT_FALSE(Form11->ToolButton21->icon().isNull());
 }
 
 } // namespace

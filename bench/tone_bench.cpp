@@ -2,7 +2,9 @@
 // over the same 72 million samples (col[y] = table[col[y]]), run on the same number of threads.
 // Each operation reports `ratio`: its best time per run over the plain pass's best time;
 // `ratio_serial` compares with a single-threaded plain pass. A feathered selection (every weight 0..255 across
-// the image) shows the cost of partial weights; the colour CDF adds three histograms.
+// the image) shows the cost of partial weights; the colour CDF adds three histograms. The gamma
+// step of the one-click shortcuts treats the red plane alone and is compared with a plain table pass
+// over that one plane (24 million samples).
 
 #include <benchmark/benchmark.h>
 
@@ -46,9 +48,12 @@ Image& image()
     return i;
 }
 
-void plainPass(Image& im, bool parallel)
+void plainPass(Image& im, bool parallel, int planes)
 {
-    orv::bench::plainTablePass({&im.red, &im.green, &im.blue}, im.table.data(), W, H, parallel);
+    if (planes == 1)
+        orv::bench::plainTablePass({&im.red}, im.table.data(), W, H, parallel);
+    else
+        orv::bench::plainTablePass({&im.red, &im.green, &im.blue}, im.table.data(), W, H, parallel);
 }
 
 template <class F>
@@ -63,11 +68,14 @@ double bestSeconds(F&& f, int runs)
     return best;
 }
 
-// The plain pass's best time, measured once per thread setting.
-double peerSeconds(bool parallel)
+// The plain pass's best time over three planes or one, measured once per thread setting.
+double peerSeconds(bool parallel, int planes = 3)
 {
-    static const double serial = bestSeconds([] { plainPass(image(), false); }, 7);
-    static const double threaded = bestSeconds([] { plainPass(image(), true); }, 7);
+    static const double serial = bestSeconds([] { plainPass(image(), false, 3); }, 7);
+    static const double threaded = bestSeconds([] { plainPass(image(), true, 3); }, 7);
+    static const double serialOne = bestSeconds([] { plainPass(image(), false, 1); }, 7);
+    static const double threadedOne = bestSeconds([] { plainPass(image(), true, 1); }, 7);
+    if (planes == 1) return parallel ? threadedOne : serialOne;
     return parallel ? threaded : serial;
 }
 
@@ -76,17 +84,17 @@ void BM_PlainTablePass(benchmark::State& state)
     const bool parallel = state.range(0) != 0;
     peerSeconds(parallel);  // builds the image outside the timed loop
     for (auto _ : state) {
-        plainPass(image(), parallel);
+        plainPass(image(), parallel, static_cast<int>(state.range(1)));
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 3LL * W * H);
+    state.SetItemsProcessed(state.iterations() * state.range(1) * W * H);
     state.counters["threads"] = parallel ? omp_get_max_threads() : 1;
 }
 
 template <class Op>
-void runOperation(benchmark::State& state, Op&& op)
+void runOperation(benchmark::State& state, Op&& op, int planes = 3)
 {
-    peerSeconds(true);  // builds the image and measures the peer outside the timed loop
+    peerSeconds(true, planes);  // builds the image and measures the peer outside the timed loop
     op();               // first touch of the tables and thread start-up
     double best = 1e9;
     for (auto _ : state) {
@@ -96,10 +104,10 @@ void runOperation(benchmark::State& state, Op&& op)
         benchmark::ClobberMemory();
     }
     const double perRun = best;
-    state.SetItemsProcessed(state.iterations() * 3LL * W * H);
+    state.SetItemsProcessed(state.iterations() * planes * W * H);
     state.counters["threads"] = omp_get_max_threads();
-    state.counters["ratio"] = perRun / peerSeconds(true);
-    state.counters["ratio_serial"] = perRun / peerSeconds(false);
+    state.counters["ratio"] = perRun / peerSeconds(true, planes);
+    state.counters["ratio_serial"] = perRun / peerSeconds(false, planes);
 }
 
 void BM_Gamma(benchmark::State& state)
@@ -139,10 +147,31 @@ void BM_EqualiseColour(benchmark::State& state)
     runOperation(state, [&] { orv::equaliseColourPlanes(im.red, im.green, im.blue, im.full, W, H, progress); });
 }
 
+// The gamma step on the red plane alone, "Gamma (-)" and "Gamma(+)" in turn so the samples stay
+// spread; the table of 65536 powers is built in every run, as the button does.
+void gammaSteps(benchmark::State& state, const orv::MaskPlane& mask)
+{
+    Image& im = image();
+    orv::NullProgress progress;
+    bool darker = true;
+    runOperation(
+        state,
+        [&] {
+            orv::gammaStep(im.red, mask, W, H, darker ? orv::kGammaStepDarker : orv::kGammaStepBrighter, progress);
+            darker = !darker;
+        },
+        1);
+}
+
+void BM_GammaStep(benchmark::State& state) { gammaSteps(state, image().full); }
+void BM_GammaStepFeathered(benchmark::State& state) { gammaSteps(state, image().feathered); }
+
 } // namespace
 
-BENCHMARK(BM_PlainTablePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainTablePass)->Args({0, 3})->Args({1, 3})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GammaFeathered)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EqualiseColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GammaStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GammaStepFeathered)->Unit(benchmark::kMillisecond)->UseRealTime();

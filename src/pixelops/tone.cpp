@@ -459,6 +459,36 @@ bool applyGamma(TonePlanes planes, const MaskPlane& mask, int w, int h, long dou
     return true;
 }
 
+namespace {
+
+// The stored value of every sample at weight 255 under exponent g.
+std::vector<std::uint16_t> gammaTable(long double g)
+{
+    std::vector<std::uint16_t> table(kValues);
+    // Every entry is computed on its own from v alone.
+#pragma omp parallel for schedule(static)
+    for (int v = 0; v < kValues; ++v) table[static_cast<std::size_t>(v)] = roundToSample(gammaValue(v, g));
+    return table;
+}
+
+} // namespace
+
+bool gammaStep(ImagePlane& plane, const MaskPlane& mask, int w, int h, long double g, Progress& progress)
+{
+    if (std::isnan(g)) return false;
+    // The buttons' two exponents keep their tables, built once: a click costs one pass over the plane.
+    static const std::vector<std::uint16_t> darker = gammaTable(kGammaStepDarker);
+    static const std::vector<std::uint16_t> brighter = gammaTable(kGammaStepBrighter);
+    std::vector<std::uint16_t> other;
+    const std::uint16_t* table = darker.data();
+    if (g == kGammaStepBrighter)
+        table = brighter.data();
+    else if (g != kGammaStepDarker)
+        table = (other = gammaTable(g)).data();
+    return applySampleTables(TonePlanes::layer(plane), mask, w, h, {table, nullptr, nullptr}, ToneProgress::Rows,
+                             progress);
+}
+
 bool applyContrast(TonePlanes planes, const MaskPlane& mask, int w, int h, double c, Progress& progress)
 {
     if (!inputsFit(planes, mask, w, h)) return false;

@@ -60,6 +60,17 @@ bool applyGamma(TonePlanes planes, const MaskPlane& mask, int w, int h, long dou
 // The gamma window's exponent for a slider position: (201 − position) / 100.
 long double gammaExponentForPosition(int position);
 
+// The one-click gamma step on one plane: a = round((v / 65535)^g × 65535), limited to 65535, stored
+// as round(m/255 × a + (255 − m)/255 × v); progress by rows. As a and v are whole, the blended
+// value is N / 255 with N = m·a + (255 − m)·v in this form as in the k form, so both store
+// floor((N + 127) / 255): the step is the table operation above with the table of a. False, changing
+// nothing, as the operations above.
+bool gammaStep(ImagePlane& plane, const MaskPlane& mask, int w, int h, long double g, Progress& progress);
+
+// The exponents of the gamma steps "Gamma (-)" and "Gamma(+)".
+inline constexpr long double kGammaStepDarker = 1.1L;
+inline constexpr long double kGammaStepBrighter = 0.909L;
+
 // c × (v − 32767) + 32767, unrounded; the blended value is clamped. Columns outer.
 bool applyContrast(TonePlanes planes, const MaskPlane& mask, int w, int h, double c,
                    Progress& progress);

@@ -199,6 +199,54 @@ TEST_F(Channels, ModeSwitchSetsMenusButtonsAndOtherWindows)
     Form11->Removedarkframe1->setVisible(wasVisible[1]);
 }
 
+TEST_F(Channels, ModeSwitchSetsTheShortcutButtons)
+{
+    auto bar = [](const char* name) { return Form11->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto tools = [](const char* name) { return Form57->findChild<QWidget*>(QString::fromLatin1(name)); };
+    // 'Y', 'N' or '-' (left as it was) after Lock1 and UnLock1.
+    const struct {
+        const char* name;
+        QWidget* control;
+        char lock, unlock;
+    } rows[] = {
+        {"ToolButton19", bar("ToolButton19"), '-', 'Y'}, {"ToolButton20", bar("ToolButton20"), '-', 'Y'},
+        {"ToolButton42", bar("ToolButton42"), '-', '-'}, {"ToolButton44", bar("ToolButton44"), '-', '-'},
+        {"ToolButton21", bar("ToolButton21"), '-', 'Y'}, {"ToolButton22", bar("ToolButton22"), '-', 'Y'},
+        {"ToolButton24", bar("ToolButton24"), '-', 'Y'}, {"ToolButton25", bar("ToolButton25"), '-', 'Y'},
+        {"ComboBox2", bar("ComboBox2"), '-', '-'},       {"ToolButton27", bar("ToolButton27"), 'N', 'Y'},
+        {"DsEdit1", bar("DsEdit1"), '-', '-'},           {"ToolButton29", bar("ToolButton29"), '-', 'Y'},
+        {"ToolButton45", bar("ToolButton45"), '-', '-'}, {"ToolButton30", bar("ToolButton30"), '-', 'Y'},
+        {"ToolButton46", bar("ToolButton46"), '-', '-'}, {"ToolButton31", bar("ToolButton31"), '-', 'Y'},
+        {"ToolButton32", bar("ToolButton32"), '-', 'Y'}, {"ToolButton34", bar("ToolButton34"), '-', '-'},
+        {"ToolButton35", bar("ToolButton35"), '-', '-'}, {"ToolButton36", bar("ToolButton36"), '-', '-'},
+        {"ToolButton37", bar("ToolButton37"), '-', '-'}, {"ToolButton40", bar("ToolButton40"), '-', '-'},
+        {"ToolButton41", bar("ToolButton41"), '-', '-'}, {"ToolButton7", bar("ToolButton7"), 'Y', 'N'},
+        {"ToolButton12", bar("ToolButton12"), 'Y', 'N'},
+        {"Form57.ToolButton1", tools("ToolButton1"), 'N', 'Y'},   {"Form57.ToolButton2", tools("ToolButton2"), 'N', 'Y'},
+        {"Form57.ToolButton3", tools("ToolButton3"), 'N', 'Y'},   {"Form57.ToolButton4", tools("ToolButton4"), 'N', 'Y'},
+        {"Form57.ToolButton6", tools("ToolButton6"), 'N', 'Y'},   {"Form57.ToolButton8", tools("ToolButton8"), 'N', 'Y'},
+        {"Form57.ToolButton5", tools("ToolButton5"), 'N', 'Y'},   {"Form57.SpinEdit1", tools("SpinEdit1"), '-', '-'},
+        {"Form57.ToolButton10", tools("ToolButton10"), 'N', 'Y'}, {"Form57.ToolButton11", tools("ToolButton11"), 'N', 'Y'},
+        {"Form57.ToolButton13", tools("ToolButton13"), 'N', 'Y'}, {"Form57.ToolButton12", tools("ToolButton12"), 'N', 'Y'},
+        {"Form57.ToolButton14", tools("ToolButton14"), '-', '-'}, {"Form57.ToolButton16", tools("ToolButton16"), '-', '-'},
+        {"Form57.ToolButton17", tools("ToolButton17"), '-', '-'}, {"Form57.ToolButton18", tools("ToolButton18"), '-', '-'},
+    };
+    for (bool startEnabled : {false, true})
+        for (bool colour : {true, false}) {
+            for (const auto& row : rows) {
+                ASSERT_NE(row.control, nullptr) << row.name;
+                row.control->setEnabled(startEnabled);
+            }
+            colour ? Form11->Lock1() : Form11->UnLock1();
+            for (const auto& row : rows) {
+                const char want = colour ? row.lock : row.unlock;
+                EXPECT_EQ(row.control->isEnabled(), want == '-' ? startEnabled : want == 'Y')
+                    << row.name << (colour ? " Lock1" : " UnLock1") << " from " << startEnabled;
+            }
+        }
+    for (const auto& row : rows) row.control->setEnabled(true);
+}
+
 TEST_F(Channels, InverseFftComesBackOnlyWhileTheSpectrumSliderIsUsable)
 {
     for (bool sliderOn : {false, true}) {

@@ -1,14 +1,16 @@
 """Checks the colour-space transforms against a model written with numpy's extended precision
 (the x87 80-bit type on amd64), and RGB to YIQ against scikit-image's conversion.
 
-Argument: a folder holding cases.txt (one line per case: file name, transform) and for each case a
+Argument: a folder holding cases.txt (one line per case: file name, transform, or several transforms
+joined by "+" and applied in turn, as the editor's Layers list converts through RGB) and for each case a
 .bin file: int32 width, int32 height, the weights (uint8, unused here), then the three planes
 before and the three planes after (uint16), each column by column from x = 1, bottom to top.
 
 Model: each input is normalised to a double a = v × (1/65535) (for YIQ to RGB, I and Q are
 un-scaled: v × (1/55006.714789323484975) − 0.5957 and v × (1/62702.118295413230257) − 0.52259),
 every constant and step in extended precision; output k = round((M[k]·a + offset_k) × scale_k),
-halves to even, clamped to 0..65535. The matrices hold double values."""
+halves to even, clamped to 0..65535. The matrices hold double values. scikit-image's Y row is the
+same as ours, so its Y plane lies within 1 count of ours; its I and Q rows differ slightly."""
 import os
 import sys
 
@@ -71,7 +73,9 @@ def main(folder):
         n = w * h
         samples = np.frombuffer(raw[8 + n:8 + 13 * n], dtype="<u2").astype(np.int64).reshape(6, n)
         before, after = samples[:3], samples[3:]
-        want = model(transform, before)
+        want = before
+        for step in transform.split("+"):
+            want = model(step, want)
         count += 1
         for k in range(3):
             diff = np.nonzero(want[k] != after[k])[0]
@@ -84,7 +88,7 @@ def main(folder):
             ref = scikit_yiq(before)
             for k in range(3):
                 worst = float(np.max(np.abs(ref[k] - after[k])))
-                if worst > 40:
+                if worst > (1 if k == 0 else 40):
                     bad += 1
                     print(f"{name} output {k + 1}: {worst:.1f} counts from scikit-image")
     print(f"{count} cases, {bad} mismatches")

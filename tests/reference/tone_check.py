@@ -6,7 +6,9 @@ for each case a .bin file: int32 width, int32 height, then the weights (uint8), 
 before and the samples after (uint16), each column by column from x = 1, bottom to top.
 
 Model: the stored value is round(m·k·f + (255 − m)·k·v) with k = 1/255, every step in extended
-precision, halves to even, clamped to 0..65535; f is computed as each operation defines it."""
+precision, halves to even, clamped to 0..65535; f is computed as each operation defines it. The
+gamma step of the one-click shortcuts ("gammastep g") writes the other form of the blend,
+round(m/255 × a + (255 − m)/255 × v)."""
 import os
 import sys
 
@@ -23,6 +25,14 @@ def blend(m, f, v):
     a = m.astype(L) * K
     b = (L(255) - m.astype(L)) * K
     return np.clip(np.rint(a * f + b * v.astype(L)), 0, 65535)
+
+
+def blend_frac(m, a, v):
+    """round(m/255 × a + (255 − m)/255 × v), the factors m/255 and (255 − m)/255 in extended
+    precision."""
+    w = m.astype(L) / L(255)
+    u = (L(255) - m.astype(L)) / L(255)
+    return np.rint(w * a + u * v.astype(L))
 
 
 def stretch_range(m, v):
@@ -56,6 +66,11 @@ def expected(op, params, m, v):
     elif op == "gamma":
         g = L(201 - int(params[0])) / L(100)
         f = np.minimum(np.rint(L(65535) * np.power(vl / L(65535), g)), L(65535))
+    elif op == "gammastep":
+        # a = round((v / 65535)^g × 65535) limited to 65535; g parsed in extended precision.
+        g = L(params[0])
+        a = np.minimum(np.rint(np.power(vl / L(65535), g) * L(65535)), L(65535))
+        return blend_frac(m, a, v)
     elif op == "contrast":
         f = L(np.float64(params[0])) * (vl - L(32767)) + L(32767)
     elif op == "negative":

@@ -22,6 +22,7 @@
 
 #include "core/rounding.h"
 #include "document/editor_module.h"
+#include "document/layer_rows.h"
 #include "document/view_render.h"
 #include "document/windows/bitmap_view.h"
 #include "document/windows/clipboard_snapshots_window.h"
@@ -35,8 +36,10 @@
 
 namespace {
 
+using orv::channelNumber;
+using orv::layersBlock;
 // Rows of the Layers list: four per colour space (the space, then its three planes).
-constexpr int layersRows = 16;
+constexpr int layersRows = orv::kLayersRows;
 constexpr int statusPanelCount = 4;
 
 // Entries of the string table that caption the overview in its three modes.
@@ -58,25 +61,6 @@ constexpr BackgroundPattern backgroundPatterns[] = {
     {"Light Gray&White Checker (small)", 1, 0xF0F0F0},
     {"Light Gray&White Checker (large)", 2, 0xF0F0F0},
 };
-
-// First row of a colour space's block in the Layers list, or −1 for any other space.
-int layersBlock(const QString& colourSpace)
-{
-    if (colourSpace == QLatin1String("RGB")) return 0;
-    if (colourSpace == QLatin1String("YIQ")) return 4;
-    if (colourSpace == QLatin1String("XYZ")) return 8;
-    if (colourSpace == QLatin1String("CMY")) return 12;
-    return -1;
-}
-
-// Number of the colour plane that ActiveChannel names (1 red, 2 green, 3 blue), else 0.
-int channelNumber(const QString& channel)
-{
-    if (channel == QLatin1String("red")) return 1;
-    if (channel == QLatin1String("green")) return 2;
-    if (channel == QLatin1String("blue")) return 3;
-    return 0;
-}
 
 // Connects a radio menu item whose handler decides itself whether to check it: the click's own
 // toggle is undone before the handler runs, so the handler sees the item as it was.

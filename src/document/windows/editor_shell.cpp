@@ -16,6 +16,7 @@
 #include "filters/windows/statistics_window.h"
 #include "formats/windows/editor_file_commands.h"
 #include "frame/version.h"
+#include "pixelops/windows/tools_shortcuts_window.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -134,5 +135,5 @@ void TForm11::Strong1Click() { sharpen(strongSharpeningMenu); }
 void TForm11::Optimizehistogramuniform1Click()
 {
     if (ActiveChannel == "rgb") RGBOptimizeHistogram();
-    else OptimizeContrast1Click();
+    else Form57->ToolButton12Click();
 }

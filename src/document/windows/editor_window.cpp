@@ -75,12 +75,14 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     buildChannelControls();
     createUndoControls();
     buildResamplingControls();
+    buildShortcutControls();
     buildEditorMenus();
     buildShellControls();
     tools->addWidget(CheckBox2);
     buildDisplayControls();
     buildViewportControls();
     buildSelectionControls();
+    buildLayersPanel();
     arrangeEditorLayout();
     buildBrowserPage();
 }

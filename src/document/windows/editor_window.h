@@ -457,6 +457,39 @@ public:
     void ToolButton41Click();
     void Croptoselection1Click();
 
+    // ---- Layers panel and the "Shortcuts" bar -----------------------------------------------
+    // A Layers row clicked: selectLayerRow with the list's current row.
+    void ListBox2Click();
+    // Chooses Layers row `row` (0..15; also the script's "layer"): converts the colour planes
+    // through RGB into the row's colour space with the "Color transformation" window's
+    // transforms, then shows the row's channel (a view-only redraw, no undo slot). A row outside
+    // 0..15 or shown as "-" does nothing; a refused conversion says "R,G,B channels are not loaded
+    // or channels have different dimensions" and changes nothing.
+    void selectLayerRow(int row);
+    // The "Shortcuts" bar's one-click operations: single-plane mode runs the button of the "Tools -
+    // shortcuts" window; colour mode the colour-plane brightness (then a redraw), gamma and
+    // histogram stretch, or the same button where the bar does the same in both modes.
+    void RToolsButtons1();
+    void RToolsButtons2();
+    void RToolsButtons3();
+    void RToolsButtons4();
+    void RToolsButtons5();
+    void RToolsButtons10();
+    void RToolsButtons11();
+    void RToolsButtons12();
+    void RToolsButtons13();
+    void RToolsButtons14();
+    void RToolsButtons16();
+    void RToolsButtons17();
+    void RToolsButtons18();
+    // "Filters" > "Sharpening" > "Laplace " and "Smart": the "Tools - shortcuts" window's buttons.
+    void Laplacesharpening1Click();
+    void Smart1Click();
+    // The gradient ceiling beside "Remove gradient" on the "Shortcuts" bar: 0..65535, 32767.
+    QSpinBox* DsEdit1 = nullptr;
+    // Creates DsEdit1 (the menu table places it).
+    void buildShortcutControls();
+
     // ---- Calibration ------------------------------------------------------------------------
     // "Remove dark frame..." and "Divide by flat frame..." (Image menu, colour mode): ask for an
     // 8-bit bitmap or JPEG frame of the image's size and subtract it from, or divide the three
@@ -710,6 +743,9 @@ private:
     void toggleWindow(QToolButton* button, const orv::EditorMenuRow& row, bool down);
     // The window's hiding releases the toggle button (connected once).
     void releaseWithWindow(QToolButton* button, Form* form);
+
+    // Layers panel: the list's click and cursor.
+    void buildLayersPanel();
 
     // Display.
     void buildDisplayControls();

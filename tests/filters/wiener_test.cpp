@@ -28,6 +28,7 @@
 #include "filters/frequency_file.h"
 #include "filters/psf.h"
 #include "filters/wiener.h"
+#include "filters/filter_fixtures.h"
 #include "filters/windows/fft_window.h"
 #include "filters/windows/generate_psf_window.h"
 #include "filters/windows/wiener_filter_window.h"
@@ -38,6 +39,7 @@
 namespace orv {
 namespace {
 
+using test::loadLayer;
 using test::makeMask;
 using test::scriptedUi;
 using Complex = std::complex<long double>;
@@ -374,23 +376,6 @@ protected:
         Form11->undoSnapshot = [] { Form20->SaveHistory2(); };
         for (Form* f : std::initializer_list<Form*>{Form37, Form39, Form47}) f->Hide();
         EditorTest::TearDown();
-    }
-
-    // A w × h single plane shown as the red channel, fully selected.
-    static void loadLayer(int w, int h, const std::function<std::uint16_t(int, int)>& f)
-    {
-        TForm11& e = *Form11;
-        e.ImageWidth = w;
-        e.ImageHeight = h;
-        e.SetArraySize(w, h);
-        for (int x = 1; x <= w; ++x)
-            for (int y = 1; y <= h; ++y) e.LayerPlane[x][y] = f(x, y);
-        e.RedPlane.shareFrom(e.LayerPlane);
-        e.ChannelSize[1] = {w, h};
-        e.RedLoaded = true;
-        e.SelectionMask = makeMask(w, h);
-        e.RetouchMask = MaskPlane(w + 1, h + 1);
-        e.ActiveChannel = "red";
     }
 
     static std::uint16_t pattern(int x, int y)

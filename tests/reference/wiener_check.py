@@ -78,16 +78,20 @@ def inside(low, high):
     return np.ones((N, N), bool) if low < 0 else (distance2 >= low * low) & (distance2 <= high * high)
 
 
-def compare_image(name, got, spectrum):
-    """got (H x W) must equal clip(rint(|ifft2(spectrum)|^2)) within one."""
-    out = np.abs(np.fft.ifft2(spectrum.T)) ** 2  # [y - 1, x - 1]
-    want = np.clip(np.rint(out[:height, :width]), 0, 65535)
+def within_one(name, got, want):
+    """got (H x W) must equal want within one."""
     diff = np.abs(got.astype(np.int64) - want.astype(np.int64))
     if diff.max() > 1:
         r, c = np.unravel_index(np.argmax(diff), diff.shape)
         return "%s: %d samples differ by more than one, worst at x=%d y=%d: %d, expected %d" % (
             name, (diff > 1).sum(), c + 1, r + 1, got[r, c], want[r, c])
     return None
+
+
+def inverse(spectrum):
+    """clip(rint(|ifft2(spectrum)|^2)) over the image, [y - 1, x - 1]."""
+    out = np.abs(np.fft.ifft2(spectrum.T)) ** 2
+    return np.clip(np.rint(out[:height, :width]), 0, 65535)
 
 
 def pipeline(fields):
@@ -97,7 +101,7 @@ def pipeline(fields):
     g = G
     for _ in range(passes):
         g = np.where(window, g * np.conj(H) / (np.abs(H) ** 2 + k), g)
-    failure = compare_image(name, read(folder, name, width, height), g)
+    failure = within_one(name, read(folder, name, width, height), inverse(g))
     if failure or len(fields) < 6:
         return failure
     ours = read_fft(fields[5])
@@ -118,14 +122,8 @@ def skimage_case(fields):
     delta = np.zeros((3, 3))
     delta[1, 1] = 1.0
     restored = wiener(amplitudes(image), root / root.sum(), balance=k, reg=delta, clip=False)
-    got = read(folder, name, width, height)
     want = np.clip(np.rint(restored[:height, :width] ** 2), 0, 65535)
-    diff = np.abs(got.astype(np.int64) - want.astype(np.int64))
-    if diff.max() > 1:
-        r, c = np.unravel_index(np.argmax(diff), diff.shape)
-        return "skimage %s: %d samples differ by more than one, worst at x=%d y=%d: %d, skimage %d" % (
-            name, (diff > 1).sum(), c + 1, r + 1, got[r, c], want[r, c])
-    return None
+    return within_one("skimage " + name, read(folder, name, width, height), want)
 
 
 def generated(kind, w, h, s):

@@ -27,6 +27,7 @@
 #include "filters/frequency_domain.h"
 #include "filters/frequency_file.h"
 #include "filters/windows/fft_options_window.h"
+#include "filters/filter_fixtures.h"
 #include "filters/windows/fft_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
@@ -36,6 +37,7 @@
 namespace orv {
 namespace {
 
+using test::loadLayer;
 using test::makeMask;
 using test::makePlane;
 using test::scriptedUi;
@@ -70,23 +72,6 @@ protected:
         Form11->undoSnapshot = [] { Form20->SaveHistory2(); };
         Form37->Hide();
         EditorTest::TearDown();
-    }
-
-    // A w × h single plane shown as the red channel, fully selected.
-    static void loadLayer(int w, int h, const std::function<std::uint16_t(int, int)>& f)
-    {
-        TForm11& e = *Form11;
-        e.ImageWidth = w;
-        e.ImageHeight = h;
-        e.SetArraySize(w, h);
-        for (int x = 1; x <= w; ++x)
-            for (int y = 1; y <= h; ++y) e.LayerPlane[x][y] = f(x, y);
-        e.RedPlane.shareFrom(e.LayerPlane);
-        e.ChannelSize[1] = {w, h};
-        e.RedLoaded = true;
-        e.SelectionMask = makeMask(w, h);
-        e.RetouchMask = MaskPlane(w + 1, h + 1);
-        e.ActiveChannel = "red";
     }
 
     static std::uint16_t pattern(int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) % 65536); }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 
 #include "core/plane.h"
+#include "document/windows/editor_window.h"
 #include "support/editor_test.h"
 
 namespace orv::test {
@@ -17,6 +19,24 @@ inline ImagePlane randomPlane(int w, int h, unsigned seed)
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> sample(0, 65535);
     return makePlane(w, h, [&](int, int) { return static_cast<std::uint16_t>(sample(gen)); });
+}
+
+// Loads a w × h single plane, sample (x, y) = f(x, y), into the editor, shown as the red channel
+// and fully selected.
+inline void loadLayer(int w, int h, const std::function<std::uint16_t(int, int)>& f)
+{
+    TForm11& e = *Form11;
+    e.ImageWidth = w;
+    e.ImageHeight = h;
+    e.SetArraySize(w, h);
+    for (int x = 1; x <= w; ++x)
+        for (int y = 1; y <= h; ++y) e.LayerPlane[x][y] = f(x, y);
+    e.RedPlane.shareFrom(e.LayerPlane);
+    e.ChannelSize[1] = {w, h};
+    e.RedLoaded = true;
+    e.SelectionMask = makeMask(w, h);
+    e.RetouchMask = MaskPlane(w + 1, h + 1);
+    e.ActiveChannel = "red";
 }
 
 // Weights with whole runs of 0 and 255 (the block shortcuts) and scattered partial weights.

@@ -113,7 +113,7 @@ const EditorMenuRow kRows[] = {
     {"Filters1", "Frequencydomain1", "Frequency domain", "", kMenu},
     {"Frequencydomain1", "FFT1", "FFT (512x512)", "", 0, &E::FFT1Click},
     {"Frequencydomain1", "FFT3", "FFT...", "", 0, nullptr, 81, true},
-    {"Frequencydomain1", "GeneratePSF1", "Generate PSF(r)...", "", 0, nullptr, 39, false},
+    {"Frequencydomain1", "GeneratePSF1", "Generate PSF(r)...", "", 0, nullptr, 39, true},
     {"Filters1", "Colorweightcenter1", "Color weight center", "", kMenu | kHidden},
     {"Colorweightcenter1", "Mean1", "Color weight center", "", 0, &E::Mean1Click},
     {"Colorweightcenter1", "Custom1", "Custom..."},

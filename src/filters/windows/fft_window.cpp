@@ -64,23 +64,27 @@ QRadioButton* radio(const char* name, const QString& caption, QWidget* parent)
 
 QString outputFolder() { return Form1->ProgramFolder + QStringLiteral("output/"); }
 
-orv::FileDialogRequest spectrumFileRequest(orv::FileDialogMemory& memory)
-{
-    orv::FileDialogRequest r;
-    r.directory = outputFolder();
-    r.fileName = memory.FileName;
-    r.filters = {
-        orv::formats::qtNameFilter(QStringLiteral("Frequency domain files (*.fft)"), {QStringLiteral("*.fft")})};
-    r.defaultSuffix = QStringLiteral("fft");
-    return r;
-}
-
 void reportWriteFailure(const QString& name, const QString& why)
 {
     orv::messageDlg(orv::writeFailureText(QDir::toNativeSeparators(name), why), MsgIcon::Error, orv::MsgOk);
 }
 
 } // namespace
+
+orv::FileDialogRequest orv::spectrumFileRequest(FileDialogMemory& memory)
+{
+    FileDialogRequest r;
+    r.directory = outputFolder();
+    r.fileName = memory.FileName;
+    r.filters = {formats::qtNameFilter(QStringLiteral("Frequency domain files (*.fft)"), {QStringLiteral("*.fft")})};
+    r.defaultSuffix = QStringLiteral("fft");
+    return r;
+}
+
+void orv::reportSpectrumFileRefusal(const QString& name, const QString& why)
+{
+    messageDlg(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(name), why), MsgIcon::Error, MsgOk);
+}
 
 TForm37::TForm37() : Form(37, QStringLiteral("FFT"), FormKind::Tool, QSize(708, 559))
 {
@@ -104,8 +108,6 @@ void TForm37::buildMenus()
     Lowbypass1 = addItem(Filters1, "Lowbypass1", QStringLiteral("Low pass"));
     Highbypass1 = addItem(Filters1, "Highbypass1", QStringLiteral("High pass"));
     Deconvolve1 = addItem(Filters1, "Deconvolve1", QStringLiteral("Wiener filter..."));
-    // The Wiener window is not built yet; its item appears with it.
-    Deconvolve1->setVisible(false);
     QMenu* remove = Filters1->addMenu(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("Remove1"));
     Offset2 = addItem(remove, "Offset2", QStringLiteral("Offset"));
@@ -473,7 +475,7 @@ void TForm37::SaveFFT1Click()
 {
     const TForm11& editor = *Form11;
     if (!orv::hasSpectrum(editor.SpectrumRe, editor.SpectrumIm)) return;
-    orv::FileDialogRequest request = spectrumFileRequest(SaveDialog1);
+    orv::FileDialogRequest request = orv::spectrumFileRequest(SaveDialog1);
     const std::optional<QString> chosen = orv::ui().saveFileName(request);
     if (!chosen) return;
     const QString name = orv::formats::withDefaultExtension(*chosen, QStringLiteral(".fft"));
@@ -486,14 +488,13 @@ void TForm37::SaveFFT1Click()
 
 void TForm37::Open1Click()
 {
-    orv::FileDialogRequest request = spectrumFileRequest(OpenDialog1);
+    orv::FileDialogRequest request = orv::spectrumFileRequest(OpenDialog1);
     const std::optional<QString> name = orv::openFileName(request);
     if (!name) return;
     OpenDialog1.FileName = *name;
     orv::SpectrumFileContents file = orv::readSpectrumFile(*name, orv::SpectrumFileSize::Checked);
     if (!file.error.isEmpty()) {
-        orv::messageDlg(QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(*name), file.error),
-                        MsgIcon::Error, orv::MsgOk);
+        orv::reportSpectrumFileRefusal(*name, file.error);
         return;
     }
     TForm11& editor = *Form11;

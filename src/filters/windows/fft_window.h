@@ -164,3 +164,13 @@ private:
 };
 
 extern TForm37* Form37;
+
+namespace orv {
+
+// The open or save dialog of a frequency domain file: the program's output folder, the name the
+// dialog remembers, the "Frequency domain files" filter and the extension "fft".
+FileDialogRequest spectrumFileRequest(FileDialogMemory& memory);
+// Says that the frequency domain file `name` was refused and why.
+void reportSpectrumFileRefusal(const QString& name, const QString& why);
+
+} // namespace orv

@@ -418,6 +418,84 @@ void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTa
     }
 }
 
+namespace {
+
+// The first of 0..n − 1 for which `pred` holds, or n; `pred` is false up to some index and true
+// from there on.
+template <class Pred>
+int firstWhere(int n, Pred pred)
+{
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pred(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
+void refreshRetouchedView(QImage& view, const EditorDocument& doc, const DisplayTable& table, long double z,
+                          bool outline, int x0, int x1, int y0, int y1)
+{
+    const int vw = view.width();
+    const int vh = view.height();
+    if (vw <= 0 || vh <= 0 || !doc.CompositeView || !(z > 0)) return;
+    const std::int32_t w = doc.ImageWidth;
+    const std::int32_t h = doc.ImageHeight;
+    const MaskPlane& marks = doc.RetouchMask;
+    const Reach reach = reachOf({&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane}, w, h);
+    x0 = std::max(x0, 1);
+    y0 = std::max(y0, 1);
+    x1 = static_cast<int>(std::min<std::int64_t>({x1, reach.x, marks.columns() - 1}));
+    y1 = static_cast<int>(std::min<std::int64_t>({y1, reach.y, marks.rows() - 1}));
+    if (x0 > x1 || y0 > y1) return;
+
+    // The view columns and rows that show those image columns and rows: the mapping rises with
+    // the view column and falls with the view row, so each is one range.
+    const std::int64_t top = std::int64_t(h) - doc.ViewShiftY;
+    auto xAt = [&](int c) { return roundHalfEven(c * z) + doc.ViewShiftX; };
+    auto yAt = [&](int r) { return top - roundHalfEven(r * z); };
+    const int c0 = firstWhere(vw, [&](int c) { return xAt(c) >= x0; });
+    const int c1 = firstWhere(vw, [&](int c) { return xAt(c) > x1; });
+    const int r0 = firstWhere(vh, [&](int r) { return yAt(r) <= y1; });
+    const int r1 = firstWhere(vh, [&](int r) { return yAt(r) < y0; });
+    if (c0 >= c1 || r0 >= r1) return;
+    std::vector<std::int32_t> xs(static_cast<std::size_t>(c1 - c0));
+    for (int c = c0; c < c1; ++c) xs[static_cast<std::size_t>(c - c0)] = static_cast<std::int32_t>(xAt(c));
+
+    const std::uint8_t* t = table.data();
+    const MaskPlane& selection = doc.SelectionMask;
+    auto colourOf = [&](std::int32_t x, std::int32_t y) {
+        if (outline && x > 1 && x < w && y > 1 && y < h && x + 1 < selection.columns() && y + 1 < selection.rows()) {
+            const std::uint8_t* m = selection[x];
+            if (m[y] > 0 && (selection[x - 1][y] == 0 || selection[x + 1][y] == 0 || m[y + 1] == 0 || m[y - 1] == 0))
+                return red;
+        }
+        return rgb(t[doc.RedPlane[x][y]], t[doc.GreenPlane[x][y]], t[doc.BluePlane[x][y]]);
+    };
+    // Neighbouring view pixels that show one image pixel (zoomed in) share its colour.
+    for (int r = r0; r < r1; ++r) {
+        const auto y = static_cast<std::int32_t>(yAt(r));
+        auto* line = reinterpret_cast<std::uint32_t*>(view.scanLine(r)) + c0;
+        std::int32_t shownX = -1;
+        bool treated = false;
+        std::uint32_t colour = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const std::int32_t x = xs[i];
+            if (x != shownX) {
+                shownX = x;
+                treated = marks[x][y] != 0;
+                if (treated) colour = colourOf(x, y);
+            }
+            if (treated) line[i] = colour;
+        }
+    }
+}
+
 TRect viewportFrame(const EditorDocument& doc, int viewWidth, int viewHeight, long double z,
                     int overviewWidth, int overviewHeight)
 {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/rounding.h"
 #include "document/editor_document.h"
@@ -119,8 +120,27 @@ void smoothPixel(const RetouchTarget& t, int x, int y, long double w, long doubl
     smoothPlane(*t.blue, x, y, w, divisor);
 }
 
-void sharpenPlane(ImagePlane& p, int x, int y, const DoubledKernel& k)
+// n / d rounded halves to even, exactly, for a constant d ≠ 0.
+template <std::int64_t D>
+std::int64_t roundedQuotient(std::int64_t n)
 {
+    constexpr std::int64_t d = D < 0 ? -D : D;
+    if constexpr (D < 0) n = -n;
+    std::int64_t q = n / d;
+    std::int64_t r = n % d;
+    // Towards minus infinity, n = q·d + r with 0 ≤ r < d; then up when r passes d / 2, or meets
+    // it with q odd. Without branches: the outcome follows the samples, not a pattern.
+    const std::int64_t negative = r < 0;
+    q -= negative;
+    r += d & -negative;
+    q += (2 * r > d) | ((2 * r == d) & (q & 1));
+    return q;
+}
+
+template <int Kernel>
+void sharpenPlane(ImagePlane& p, int x, int y)
+{
+    constexpr DoubledKernel k = kDoubledKernels[Kernel];
     // The ring sums from the 5 × 5 and the 3 × 3 block sums: integers, so in any order exact.
     std::int64_t s25 = 0;
     std::int64_t s9 = 0;
@@ -132,17 +152,29 @@ void sharpenPlane(ImagePlane& p, int x, int y, const DoubledKernel& k)
     }
     const std::int64_t v = p[x][y];
     const std::int64_t sum = k.outer * (s25 - s9) + k.inner * (s9 - v) + k.centre * v;
-    // One division of the exact sum: a quotient half-way between integers is exact in extended
-    // precision, any other lies at least 1 / |2S| away from one, so the rounding is that of the
-    // exact quotient.
-    p[x][y] = clampSample(roundHalfEven(static_cast<long double>(sum) / k.sum));
+    // The exact sum divided once by the kernel's sum, rounded exactly.
+    p[x][y] = clampSample(roundedQuotient<k.sum>(sum));
 }
 
-void sharpenPixel(const RetouchTarget& t, int x, int y, const DoubledKernel& k)
+template <int Kernel>
+void sharpenPixel(const RetouchTarget& t, int x, int y)
 {
-    sharpenPlane(*t.red, x, y, k);
-    sharpenPlane(*t.green, x, y, k);
-    sharpenPlane(*t.blue, x, y, k);
+    sharpenPlane<Kernel>(*t.red, x, y);
+    sharpenPlane<Kernel>(*t.green, x, y);
+    sharpenPlane<Kernel>(*t.blue, x, y);
+}
+
+// Runs f(std::integral_constant<int, kernel>) for the kernel's index, so that each kernel's
+// arithmetic is compiled with its weights as constants.
+template <class F>
+void withKernel(SharpenKernel kernel, F f)
+{
+    switch (kernel) {
+    case SharpenKernel::Smart: f(std::integral_constant<int, 1>{}); break;
+    case SharpenKernel::SmartII: f(std::integral_constant<int, 2>{}); break;
+    case SharpenKernel::SmartIII: f(std::integral_constant<int, 3>{}); break;
+    default: f(std::integral_constant<int, 0>{}); break;
+    }
 }
 
 // Marks (x, y) when it is open to a dab of `reach`; true when it was.
@@ -255,7 +287,7 @@ bool SmoothBrushDab(const RetouchTarget& t, int X, int Y, int strength)
 bool SharpenBrushDab(const RetouchTarget& t, int X, int Y, SharpenKernel kernel)
 {
     if (!take(t, X, Y, 2)) return false;
-    sharpenPixel(t, X, Y, doubledKernel(kernel));
+    withKernel(kernel, [&](auto k) { sharpenPixel<decltype(k)::value>(t, X, Y); });
     return true;
 }
 
@@ -347,7 +379,18 @@ TreatedArea RetouchStroke::tick(QPoint viewCursor, bool inView)
         } else {
             auto sweepLine = [&](int radius, int reach, auto treat) {
                 const DabRange range(t, reach);
-                for (const QPoint& p : points_) sweepSquare(t, range, imageX(p), imageY(p), radius, area, treat);
+                std::int64_t lastX = 0, lastY = 0;
+                bool first = true;
+                for (const QPoint& p : points_) {
+                    const std::int64_t X0 = imageX(p), Y0 = imageY(p);
+                    // A point on the image pixel of the one before finds its square marked or
+                    // out of range already (zoomed in, several view points share a pixel).
+                    if (!first && X0 == lastX && Y0 == lastY) continue;
+                    first = false;
+                    lastX = X0;
+                    lastY = Y0;
+                    sweepSquare(t, range, X0, Y0, radius, area, treat);
+                }
             };
             switch (tool) {
             case 1:
@@ -362,11 +405,11 @@ TreatedArea RetouchStroke::tick(QPoint viewCursor, bool inView)
                 sweepLine(s.smoothRadius, 1, [&](int x, int y) { smoothPixel(t, x, y, w, divisor); });
                 break;
             }
-            case 4: {
-                const DoubledKernel& k = doubledKernel(s.kernel);
-                sweepLine(s.sharpenRadius, 2, [&](int x, int y) { sharpenPixel(t, x, y, k); });
+            case 4:
+                withKernel(s.kernel, [&](auto k) {
+                    sweepLine(s.sharpenRadius, 2, [&](int x, int y) { sharpenPixel<decltype(k)::value>(t, x, y); });
+                });
                 break;
-            }
             }
         }
     }
@@ -376,19 +419,21 @@ TreatedArea RetouchStroke::tick(QPoint viewCursor, bool inView)
 }
 
 void drawRetouchThumbnail(QImage& thumb, const MaskPlane& mask, int w, int h, const std::uint8_t* pseudoRed,
-                          const std::uint8_t* pseudoGreen, const std::uint8_t* pseudoBlue)
+                          const std::uint8_t* pseudoGreen, const std::uint8_t* pseudoBlue, const TreatedArea* within)
 {
     if (thumb.width() < kRetouchThumbnailWidth || thumb.height() < kRetouchThumbnailHeight) return;
-    if (mask.columns() == 0) return;
+    if (mask.columns() == 0 || (within && within->empty())) return;
+    const std::int64_t x0 = within ? within->x0 : 0, x1 = within ? within->x1 : mask.columns() - 1;
+    const std::int64_t y0 = within ? within->y0 : 0, y1 = within ? within->y1 : mask.rows() - 1;
     std::int64_t columns[kRetouchThumbnailWidth];
     for (int j = 0; j < kRetouchThumbnailWidth; ++j) columns[j] = std::int64_t(j) * w / (kRetouchThumbnailWidth - 1);
     for (int i = 0; i < kRetouchThumbnailHeight; ++i) {
         const std::int64_t sy = std::int64_t(i) * h / (kRetouchThumbnailHeight - 1);
-        if (sy < 0 || sy >= mask.rows()) continue;
+        if (sy < 0 || sy >= mask.rows() || sy < y0 || sy > y1) continue;
         auto* line = reinterpret_cast<QRgb*>(thumb.scanLine(kRetouchThumbnailHeight - 1 - i));
         for (int j = 0; j < kRetouchThumbnailWidth; ++j) {
             const std::int64_t sx = columns[j];
-            if (sx < 0 || sx >= mask.columns()) continue;
+            if (sx < 0 || sx >= mask.columns() || sx < x0 || sx > x1) continue;
             const int c = std::min(mask[static_cast<int>(sx)][static_cast<int>(sy)] * 255, 255);
             line[j] = qRgb(pseudoRed[c], pseudoGreen[c], pseudoBlue[c]);
         }

@@ -168,10 +168,13 @@ private:
 // The mask thumbnail, 120 × 90: pixel (j, 89 − i) shows entry (trunc(j·W / 119),
 // trunc(i·H / 89)) of the mask through the pseudo-colour tables at min(count · 255, 255); pixels
 // whose entry the mask does not hold keep their colour; nothing when the mask has no columns.
+// With `within`, only the pixels whose entry lies in that area are drawn (after a tick changed
+// the marks there and nowhere else).
 inline constexpr int kRetouchThumbnailWidth = 120;
 inline constexpr int kRetouchThumbnailHeight = 90;
 void drawRetouchThumbnail(QImage& thumb, const MaskPlane& mask, int w, int h, const std::uint8_t* pseudoRed,
-                          const std::uint8_t* pseudoGreen, const std::uint8_t* pseudoBlue);
+                          const std::uint8_t* pseudoGreen, const std::uint8_t* pseudoBlue,
+                          const TreatedArea* within = nullptr);
 
 // The brush colour strip: 11 palettes of 95 columns. Column i has c = round(i · 255 / 94) and the
 // colour (red, green, blue) 0 (c, c, c); 1 (c, 0, 0); 2 (0, c, 0); 3 (0, 0, c); 4 (c, c, 0);

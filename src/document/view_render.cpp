@@ -464,8 +464,6 @@ void refreshRetouchedView(QImage& view, const EditorDocument& doc, const Display
     const int r0 = firstWhere(vh, [&](int r) { return yAt(r) <= y1; });
     const int r1 = firstWhere(vh, [&](int r) { return yAt(r) < y0; });
     if (c0 >= c1 || r0 >= r1) return;
-    std::vector<std::int32_t> xs(static_cast<std::size_t>(c1 - c0));
-    for (int c = c0; c < c1; ++c) xs[static_cast<std::size_t>(c - c0)] = static_cast<std::int32_t>(xAt(c));
 
     const std::uint8_t* t = table.data();
     const MaskPlane& selection = doc.SelectionMask;
@@ -477,21 +475,39 @@ void refreshRetouchedView(QImage& view, const EditorDocument& doc, const Display
         }
         return rgb(t[doc.RedPlane[x][y]], t[doc.GreenPlane[x][y]], t[doc.BluePlane[x][y]]);
     };
-    // Neighbouring view pixels that show one image pixel (zoomed in) share its colour.
-    for (int r = r0; r < r1; ++r) {
-        const auto y = static_cast<std::int32_t>(yAt(r));
-        auto* line = reinterpret_cast<std::uint32_t*>(view.scanLine(r)) + c0;
-        std::int32_t shownX = -1;
-        bool treated = false;
-        std::uint32_t colour = 0;
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const std::int32_t x = xs[i];
-            if (x != shownX) {
-                shownX = x;
-                treated = marks[x][y] != 0;
-                if (treated) colour = colourOf(x, y);
-            }
-            if (treated) line[i] = colour;
+    // Runs of neighbouring view columns that show one image column (zoomed in, several) and of
+    // neighbouring view rows that show one image row: each image pixel's colour is found once
+    // and filled into the view pixels that show it. Column by column, so that the samples read
+    // lie together (the planes hold columns).
+    struct Run {
+        int first;
+        int length;
+        std::int32_t at;  // image column or row
+    };
+    auto runsOf = [](int first, int end, auto position) {
+        std::vector<Run> runs;
+        for (int i = first; i < end; ++i) {
+            const auto at = static_cast<std::int32_t>(position(i));
+            if (!runs.empty() && runs.back().at == at)
+                ++runs.back().length;
+            else
+                runs.push_back({i, 1, at});
+        }
+        return runs;
+    };
+    const std::vector<Run> columns = runsOf(c0, c1, xAt);
+    const std::vector<Run> rows = runsOf(r0, r1, yAt);
+    auto* bits = reinterpret_cast<std::uint32_t*>(view.bits());
+    const std::ptrdiff_t stride = view.bytesPerLine() / 4;
+    for (const Run& column : columns) {
+        const std::int32_t x = column.at;
+        const std::uint8_t* marked = marks[x];
+        for (const Run& row : rows) {
+            const std::int32_t y = row.at;
+            if (marked[y] == 0) continue;
+            const std::uint32_t colour = colourOf(x, y);
+            std::uint32_t* o = bits + row.first * stride + column.first;
+            for (int i = 0; i < row.length; ++i, o += stride) std::fill_n(o, column.length, colour);
         }
     }
 }

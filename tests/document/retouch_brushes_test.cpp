@@ -216,6 +216,37 @@ TEST(RetouchDabs, FlatAreasAndWhiteStay)
     }
 }
 
+// A quotient half-way between two integers rounds to the even one: "LoG" (S = 26) and
+// "Smart II" (S = −10) with one inner neighbour n beside the centre v, everything else 0.
+TEST(RetouchDabs, SharpeningRoundsHalvesToEven)
+{
+    struct Case {
+        SharpenKernel kernel;
+        std::uint16_t centre, neighbour, expected;
+    } cases[] = {
+        {SharpenKernel::LoG, 1, 37, 0},      // 13 / 26 = 0.5
+        {SharpenKernel::LoG, 1, 11, 2},      // 39 / 26 = 1.5
+        {SharpenKernel::LoG, 2, 35, 2},      // 65 / 26 = 2.5
+        {SharpenKernel::SmartII, 5, 5, 2},   // −25 / −10 = 2.5
+        {SharpenKernel::SmartII, 7, 7, 4},   // −35 / −10 = 3.5
+        {SharpenKernel::Smart, 0, 1, 0},     // −3 / −13, a value above 0 rounded down
+        {SharpenKernel::LoG, 0, 1000, 0},    // −1000 / 26 clamped to 0
+    };
+    for (const Case& c : cases) {
+        ImagePlane planes[3] = {ImagePlane(kSize + 1, kSize + 1), ImagePlane(kSize + 1, kSize + 1),
+                                ImagePlane(kSize + 1, kSize + 1)};
+        for (ImagePlane& p : planes) {
+            p[4][4] = c.centre;
+            p[5][4] = c.neighbour;
+        }
+        MaskPlane mask(kSize + 1, kSize + 1);
+        std::array<std::uint8_t, 256> pseudo{};
+        RetouchTarget t{&planes[0], &planes[1], &planes[2], &mask, kSize, kSize, pseudo.data(), pseudo.data(), pseudo.data()};
+        ASSERT_TRUE(SharpenBrushDab(t, 4, 4, c.kernel));
+        for (const ImagePlane& p : planes) EXPECT_EQ(p[4][4], c.expected) << int(c.kernel) << " " << c.centre;
+    }
+}
+
 // The kernels' weights and sums.
 TEST(RetouchDabs, SharpeningKernels)
 {

@@ -245,6 +245,8 @@ void TForm11::startStroke(QPoint at)
     StrokeActive = true;
     StrokeX = at.x();
     StrokeY = at.y();
+    // The thumbnail as the marks stand; each tick then redraws what it marked.
+    RedrawMask();
     if (!Timer1->isActive()) Timer1->start();
 }
 
@@ -269,7 +271,9 @@ void TForm11::Timer1Timer()
     // The treated pixels are shown at once; the full redraw waits for the next operation.
     orv::refreshRetouchedView(ViewBitmap, *this, displayTable_, retouchStroke.settings.zoom, selectionOutlineWanted(),
                               area.x0, area.x1, area.y0, area.y1);
-    RedrawMask();
+    orv::drawRetouchThumbnail(retouchThumbnail_, RetouchMask, ChannelSize[1].width, ChannelSize[1].height,
+                              PseudoColorRed.data(), PseudoColorGreen.data(), PseudoColorBlue.data(), &area);
+    Image4->update();
     Image1->update();
 }
 

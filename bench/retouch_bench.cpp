@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bench_support.h"
@@ -47,34 +48,11 @@ constexpr int viewWidth = 1920, viewHeight = 1080;
 
 QPoint benchCursor;
 
-// The editor with a 6000 × 4000 colour image and a 1920 × 1080 view.
+// The editor with a 6000 × 4000 colour image and a 1920 × 1080 view; the cursor is benchCursor.
 void prepareEditor()
 {
     if (!orv::bench::createWindowsOnce()) return;
-    auto fill = [](orv::ImagePlane& p, int salt) {
-        p.allocate(imageWidth + 1, imageHeight + 1);
-        for (int x = 1; x <= imageWidth; ++x) {
-            std::uint16_t* column = p[x];
-            for (int y = 1; y <= imageHeight; ++y)
-                column[y] = static_cast<std::uint16_t>((x * 37 + y * 11 + salt * 4099) * 2654435761u >> 16);
-        }
-    };
-    fill(Form11->RedPlane, 1);
-    fill(Form11->GreenPlane, 2);
-    fill(Form11->BluePlane, 3);
-    for (int c = 1; c <= 3; ++c) Form11->ChannelSize[c] = {imageWidth, imageHeight};
-    Form11->RedLoaded = Form11->GreenLoaded = Form11->BlueLoaded = true;
-    Form11->ImageWidth = imageWidth;
-    Form11->ImageHeight = imageHeight;
-    Form11->ActiveChannel = "rgb";
-    Form11->CompositeView = true;
-    Form11->ColorSpace = "RGB";
-    Form11->SelectionMask.allocate(imageWidth + 1, imageHeight + 1);
-    Form11->SelectionMask.fill(255);
-    Form11->Image1->setMinimumSize(1, 1);
-    Form11->Image1->resize(viewWidth, viewHeight);
-    Form11->LinkColors();
-    Form11->undoSnapshot = [] {};
+    orv::bench::loadBenchColourImage(imageWidth, imageHeight, viewWidth, viewHeight);
     orv::setViewCursorSource([] { return benchCursor; });
 }
 
@@ -181,18 +159,35 @@ void setUpTool(int page, int zoomPosition)
     Form11->ToolPage = static_cast<std::uint8_t>(page);
 }
 
+// One tick from `from` to `to` at zoom z, measured beside `peer` (run after the plain pass
+// over the refreshed view rectangle unless it is empty), with the band put back before each
+// round of ours.
+void measureTick(benchmark::State& state, QPoint from, QPoint to, const Band& band, long double z,
+                 const std::function<void(const Marked&)>& preparePeer = {}, const std::function<void()>& peer = {})
+{
+    band.restore();
+    strokeTick(from, to);
+    const Marked m = markedArea(band);
+    PlainViewPass plain = viewRectangleOf(m.x0, m.x1, m.y0, m.y1, z);
+    if (preparePeer) preparePeer(m);
+    auto peers = [&] {
+        if (peer) peer();
+        plain.run();
+    };
+    for (auto _ : state)
+        orv::bench::compareSideBySide(state, [&] { strokeTick(from, to); }, {{peer ? "filter2D+pass" : "pass", peers}},
+                                      31, [&] { band.restore(); });
+    state.counters["treated"] = double(m.x1 - m.x0 + 1) * (m.y1 - m.y0 + 1);
+    state.counters["view px"] = double(plain.columns) * plain.rows;
+}
+
 void BM_SharpenTick(benchmark::State& state)
 {
     setUpTool(4, 10);
     Form11->SpinEdit8->setValue(8);
     Form11->RadioButton6->setChecked(true);  // "LoG"
-    const QPoint from(700, 500), to(1100, 500);
     // View row 500 is image row 4000 − 1500 − 500 = 2000.
     const Band band(2000 + 700 - 10, 2000 + 1100 + 10, 2000 - 10, 2000 + 10);
-    band.restore();
-    strokeTick(from, to);
-    const Marked m = markedArea(band);
-    PlainViewPass plain = viewRectangleOf(m.x0, m.x1, m.y0, m.y1, 1.0L);
 #ifdef ORV_HAVE_OPENCV
     // filter2D over the same band of each plane: OpenCV sees a plane as a matrix whose row x is
     // image column x, so the band is rows x0..x1 and columns y0..y1; the ROI's neighbours serve
@@ -200,24 +195,20 @@ void BM_SharpenTick(benchmark::State& state)
     cv::Mat kernel(5, 5, CV_32F, cv::Scalar(-1));
     kernel.at<float>(2, 2) = 50;
     std::vector<cv::Mat> sources, results(3);
-    for (orv::ImagePlane* p : Band::planes())
-        sources.push_back(orv::bench::matrixOver(*p, imageWidth, imageHeight)(
-            cv::Rect(m.y0 - 1, m.x0 - 1, m.y1 - m.y0 + 1, m.x1 - m.x0 + 1)));
     const orv::bench::OpenCvThreads oneThread(1);
-    auto peer = [&] {
-        for (int i = 0; i < 3; ++i) cv::filter2D(sources[i], results[i], CV_16U, kernel);
-        plain.run();
-    };
-    for (auto _ : state)
-        orv::bench::compareSideBySide(state, [&] { strokeTick(from, to); }, {{"filter2D+pass", peer}}, 31,
-                                      [&] { band.restore(); });
+    measureTick(
+        state, QPoint(700, 500), QPoint(1100, 500), band, 1.0L,
+        [&](const Marked& m) {
+            for (orv::ImagePlane* p : Band::planes())
+                sources.push_back(orv::bench::matrixOver(*p, imageWidth, imageHeight)(
+                    cv::Rect(m.y0 - 1, m.x0 - 1, m.y1 - m.y0 + 1, m.x1 - m.x0 + 1)));
+        },
+        [&] {
+            for (int i = 0; i < 3; ++i) cv::filter2D(sources[i], results[i], CV_16U, kernel);
+        });
 #else
-    for (auto _ : state)
-        orv::bench::compareSideBySide(state, [&] { strokeTick(from, to); }, {{"pass", [&] { plain.run(); }}}, 31,
-                                      [&] { band.restore(); });
+    measureTick(state, QPoint(700, 500), QPoint(1100, 500), band, 1.0L);
 #endif
-    state.counters["treated"] = double(m.x1 - m.x0 + 1) * (m.y1 - m.y0 + 1);
-    state.counters["view px"] = double(plain.columns) * plain.rows;
 }
 
 void BM_MagnifiedPaintTick(benchmark::State& state)
@@ -226,18 +217,9 @@ void BM_MagnifiedPaintTick(benchmark::State& state)
     Form11->RadioButton13->setChecked(true);  // "Custom brush"
     Form11->SpinEdit5->setValue(10);
     Form11->BrushColor = 0x4080C0;
-    const QPoint from(900, 500), to(1000, 500);
     // View row 500 is image row 4000 − 1500 − trunc(50) = 2450.
     const Band band(2000 + 90 - 12, 2000 + 100 + 12, 2450 - 12, 2450 + 12);
-    band.restore();
-    strokeTick(from, to);
-    const Marked m = markedArea(band);
-    PlainViewPass plain = viewRectangleOf(m.x0, m.x1, m.y0, m.y1, 0.1L);
-    for (auto _ : state)
-        orv::bench::compareSideBySide(state, [&] { strokeTick(from, to); }, {{"pass", [&] { plain.run(); }}}, 31,
-                                      [&] { band.restore(); });
-    state.counters["treated"] = double(m.x1 - m.x0 + 1) * (m.y1 - m.y0 + 1);
-    state.counters["view px"] = double(plain.columns) * plain.rows;
+    measureTick(state, QPoint(900, 500), QPoint(1000, 500), band, 0.1L);
 }
 
 } // namespace

@@ -28,32 +28,7 @@ constexpr std::size_t viewPixels = std::size_t(viewWidth) * viewHeight;
 // The window set with a colour image of 6000 × 4000 loaded and a 1920 × 1080 view.
 void prepareEditor()
 {
-    if (!orv::bench::createWindowsOnce()) return;
-
-    auto fill = [](orv::ImagePlane& p, int salt) {
-        p.allocate(imageWidth + 1, imageHeight + 1);
-        for (int x = 1; x <= imageWidth; ++x) {
-            std::uint16_t* column = p[x];
-            for (int y = 1; y <= imageHeight; ++y)
-                column[y] = static_cast<std::uint16_t>((x * 37 + y * 11 + salt * 4099) * 2654435761u >> 16);
-        }
-    };
-    fill(Form11->RedPlane, 1);
-    fill(Form11->GreenPlane, 2);
-    fill(Form11->BluePlane, 3);
-    for (int c = 1; c <= 3; ++c) Form11->ChannelSize[c] = {imageWidth, imageHeight};
-    Form11->RedLoaded = Form11->GreenLoaded = Form11->BlueLoaded = true;
-    Form11->ImageWidth = imageWidth;
-    Form11->ImageHeight = imageHeight;
-    Form11->ActiveChannel = "rgb";
-    Form11->CompositeView = true;
-    Form11->ColorSpace = "RGB";
-    Form11->SelectionMask.allocate(imageWidth + 1, imageHeight + 1);
-    Form11->SelectionMask.fill(255);
-    Form11->Image1->setMinimumSize(1, 1);
-    Form11->Image1->resize(viewWidth, viewHeight);
-    Form11->LinkColors();
-    Form11->undoSnapshot = [] {};
+    if (orv::bench::createWindowsOnce()) orv::bench::loadBenchColourImage(imageWidth, imageHeight, viewWidth, viewHeight);
 }
 
 // Three sample arrays of one view's size, a table and a 32-bit output: the plain pass.

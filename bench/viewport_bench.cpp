@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "bench_windows.h"
 #include "core/plane.h"
 #include "core/progress.h"
 #include "document/viewport.h"
@@ -23,17 +24,9 @@ struct Planes {
     orv::ImagePlane red, green, blue;
     Planes()
     {
-        auto fill = [](orv::ImagePlane& p, int salt) {
-            p.allocate(imageWidth + 1, imageHeight + 1);
-            for (int x = 1; x <= imageWidth; ++x) {
-                std::uint16_t* column = p[x];
-                for (int y = 1; y <= imageHeight; ++y)
-                    column[y] = static_cast<std::uint16_t>((x * 37 + y * 11 + salt * 4099) * 2654435761u >> 16);
-            }
-        };
-        fill(red, 1);
-        fill(green, 2);
-        fill(blue, 3);
+        orv::bench::fillBenchPlane(red, imageWidth, imageHeight, 1);
+        orv::bench::fillBenchPlane(green, imageWidth, imageHeight, 2);
+        orv::bench::fillBenchPlane(blue, imageWidth, imageHeight, 3);
     }
 };
 

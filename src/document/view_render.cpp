@@ -418,6 +418,100 @@ void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTa
     }
 }
 
+namespace {
+
+// The first of 0..n − 1 for which `pred` holds, or n; `pred` is false up to some index and true
+// from there on.
+template <class Pred>
+int firstWhere(int n, Pred pred)
+{
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pred(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
+void refreshRetouchedView(QImage& view, const EditorDocument& doc, const DisplayTable& table, long double z,
+                          bool outline, int x0, int x1, int y0, int y1)
+{
+    const int vw = view.width();
+    const int vh = view.height();
+    if (vw <= 0 || vh <= 0 || !doc.CompositeView || !(z > 0)) return;
+    const std::int32_t w = doc.ImageWidth;
+    const std::int32_t h = doc.ImageHeight;
+    const MaskPlane& marks = doc.RetouchMask;
+    const Reach reach = reachOf({&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane}, w, h);
+    x0 = std::max(x0, 1);
+    y0 = std::max(y0, 1);
+    x1 = static_cast<int>(std::min<std::int64_t>({x1, reach.x, marks.columns() - 1}));
+    y1 = static_cast<int>(std::min<std::int64_t>({y1, reach.y, marks.rows() - 1}));
+    if (x0 > x1 || y0 > y1) return;
+
+    // The view columns and rows that show those image columns and rows: the mapping rises with
+    // the view column and falls with the view row, so each is one range.
+    const std::int64_t top = std::int64_t(h) - doc.ViewShiftY;
+    auto xAt = [&](int c) { return roundHalfEven(c * z) + doc.ViewShiftX; };
+    auto yAt = [&](int r) { return top - roundHalfEven(r * z); };
+    const int c0 = firstWhere(vw, [&](int c) { return xAt(c) >= x0; });
+    const int c1 = firstWhere(vw, [&](int c) { return xAt(c) > x1; });
+    const int r0 = firstWhere(vh, [&](int r) { return yAt(r) <= y1; });
+    const int r1 = firstWhere(vh, [&](int r) { return yAt(r) < y0; });
+    if (c0 >= c1 || r0 >= r1) return;
+
+    const std::uint8_t* t = table.data();
+    const MaskPlane& selection = doc.SelectionMask;
+    auto colourOf = [&](std::int32_t x, std::int32_t y) {
+        if (outline && x > 1 && x < w && y > 1 && y < h && x + 1 < selection.columns() && y + 1 < selection.rows()) {
+            const std::uint8_t* m = selection[x];
+            if (m[y] > 0 && (selection[x - 1][y] == 0 || selection[x + 1][y] == 0 || m[y + 1] == 0 || m[y - 1] == 0))
+                return red;
+        }
+        return rgb(t[doc.RedPlane[x][y]], t[doc.GreenPlane[x][y]], t[doc.BluePlane[x][y]]);
+    };
+    // Runs of neighbouring view columns that show one image column (zoomed in, several) and of
+    // neighbouring view rows that show one image row: each image pixel's colour is found once
+    // and filled into the view pixels that show it. Column by column, so that the samples read
+    // lie together (the planes hold columns).
+    struct Run {
+        int first;
+        int length;
+        std::int32_t at;  // image column or row
+    };
+    auto runsOf = [](int first, int end, auto position) {
+        std::vector<Run> runs;
+        for (int i = first; i < end; ++i) {
+            const auto at = static_cast<std::int32_t>(position(i));
+            if (!runs.empty() && runs.back().at == at)
+                ++runs.back().length;
+            else
+                runs.push_back({i, 1, at});
+        }
+        return runs;
+    };
+    const std::vector<Run> columns = runsOf(c0, c1, xAt);
+    const std::vector<Run> rows = runsOf(r0, r1, yAt);
+    auto* bits = reinterpret_cast<std::uint32_t*>(view.bits());
+    const std::ptrdiff_t stride = view.bytesPerLine() / 4;
+    for (const Run& column : columns) {
+        const std::int32_t x = column.at;
+        const std::uint8_t* marked = marks[x];
+        for (const Run& row : rows) {
+            const std::int32_t y = row.at;
+            if (marked[y] == 0) continue;
+            const std::uint32_t colour = colourOf(x, y);
+            std::uint32_t* o = bits + row.first * stride + column.first;
+            for (int i = 0; i < row.length; ++i, o += stride) std::fill_n(o, column.length, colour);
+        }
+    }
+}
+
 TRect viewportFrame(const EditorDocument& doc, int viewWidth, int viewHeight, long double z,
                     int overviewWidth, int overviewHeight)
 {

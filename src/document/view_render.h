@@ -41,6 +41,15 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
 // (or the planes' storage) keep their content; Y = 0 reads entry 0 of the columns.
 void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTable& table);
 
+// Repaints the view pixels of image pixels that a brush has just treated, as the next redraw
+// will show them: of the image pixels in columns x0..x1 and rows y0..y1, those marked in
+// RetouchMask, each view pixel that shows one written once with the composite of the three
+// colour planes through `table` (and with `outline` the selection's border in red). View column
+// c shows image column round(c·z) + ViewShiftX, view row r image row
+// (ImageHeight − ViewShiftY) − round(r·z). Nothing is painted unless CompositeView.
+void refreshRetouchedView(QImage& view, const EditorDocument& doc, const DisplayTable& table, long double z,
+                          bool outline, int x0, int x1, int y0, int y1);
+
 // The overview rectangle of the part of the image that the view shows (the red frame), for a
 // view of viewWidth × viewHeight at zoom z and an overview of overviewWidth × overviewHeight.
 TRect viewportFrame(const EditorDocument& doc, int viewWidth, int viewHeight, long double z,

@@ -245,6 +245,9 @@ TEST_F(SelectionWindow, SpotSelectsASquareAndTheNextClickEverything)
     Form11->ToolPage = 1;
     click(QPoint(5, 5));
     EXPECT_FALSE(Form16->PointPicked);
+    // That click was a stroke of the brush page: one undo step, no selection change.
+    EXPECT_EQ(snapshots, 1);
+    snapshots = 0;
     Form11->ToolPage = 0;
 }
 

@@ -94,11 +94,12 @@ void TForm11::buildChannelControls()
         PageControl4->addTab(sheet, QString::fromLatin1(caption));
         return sheet;
     };
-    TabSheet13 = page("TabSheet13", "Selection");
-    page("BrushPage", "Brush");
-    page("ColorRetouchPage", "Color retouch");
-    page("SmoothPage", "Smooth");
-    page("SharpenPage", "Sharpen");
+    TabSheet13 = page("TabSheet13", "Selection      ");
+    QWidget* brush = page("BrushPage", "Brush           ");
+    QWidget* colourRetouch = page("ColorRetouchPage", "Color retouch");
+    QWidget* smooth = page("SmoothPage", "Smooth         ");
+    QWidget* sharpen = page("SharpenPage", "Sharpen       ");
+    buildRetouchPages(brush, colourRetouch, smooth, sharpen);
 
     ToolButton13 = makeToolButton("ToolButton13", QStringLiteral("Layers"));
     ToolButton13->setCheckable(true);

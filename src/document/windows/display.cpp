@@ -274,7 +274,7 @@ void TForm11::drawimage()
     // 1. Read the zoom and whether the selection outline is wanted.
     Gauge1->setValue(0);
     const long double z = orv::zoomFactor(TrackBar1->value());
-    const bool outline = Form88 && Form88->CheckBox1->isChecked() && Form88->RadioButton14->isChecked();
+    const bool outline = selectionOutlineWanted();
 
     // 2. Commit: the shown channel takes the layer's size and its columns.
     if (CommitOnDraw) {
@@ -297,6 +297,10 @@ void TForm11::drawimage()
         for (int x = 1; x <= ImageWidth && x < SelectionMask.columns(); ++x)
             std::memset(SelectionMask[x] + 1, 255, static_cast<std::size_t>(std::max(0, ImageHeight)));
     }
+    // The brushes' hit marks follow the image's size as well (cleared when made anew), so that a
+    // stroke after a change of size finds a mark for every pixel.
+    if (RetouchMask.columns() != ImageWidth + 1 || RetouchMask.rows() != ImageHeight + 1)
+        RetouchMask = TMaskPlane(ImageWidth + 1, ImageHeight + 1);
 
     // 6. The display window.
     DisplayMin = static_cast<std::uint16_t>(SpinEdit9->value());

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -68,12 +69,15 @@ void TForm11::FormCreate()
     // 11. The Layers rows from the string table (every redraw rewrites them later).
     ListBox2->clear();
     for (int row = 0; row < kLayersRows; ++row) ListBox2->addItem(TranslationStrings(row));
-    // 12. The binning-method list shows its first item ("Mean"); the colour-retouch method list
-    // ComboBox3 starts at its first item when it comes with the colour-retouch brush.
+    // 12. The binning-method list shows its first item ("Mean"), the colour-retouch method list
+    // its first ("Reddish").
     ComboBox2->setCurrentIndex(0);
+    ComboBox3->setCurrentIndex(0);
     // 13. The retouch cursors 20..23.
     orv::loadRetouchCursors(folder, missing);
-    // 14. The brush colour strip and its text come with the retouch brushes.
+    // 14. The brush colour strip and the brush colour's text.
+    redrawGradientPalette();
+    recalcBrushColor1();
 
     if (!missing.isEmpty())
         orv::messageDlg(QStringLiteral("These picture files of the program are missing or cannot be read:\n") +

@@ -134,6 +134,7 @@ void TForm11::arrangeEditorLayout()
     rightLayout->addWidget(preview);
 
     rightLayout->addWidget(PageControl4);
+    if (auto* mask = findChild<QGroupBox*>(QStringLiteral("GroupBoxMask"))) rightLayout->addWidget(mask);
     scroll->setWidget(right);
     scroll->setMinimumWidth(280);
 

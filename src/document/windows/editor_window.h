@@ -19,12 +19,14 @@
 #include "document/display_table.h"
 #include "document/editor_document.h"
 #include "document/recent_files.h"
+#include "document/retouch_brushes.h"
 #include "document/viewport.h"
 #include "document/windows/viewport_controls.h"
 #include "pixelops/text_rendering.h"
 #include "platform/form.h"
 
 class BitmapView;
+class ColourPanel;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -36,6 +38,7 @@ class QMenu;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QStatusBar;
@@ -229,17 +232,79 @@ public:
 
     // ---- Selection tool and the view's mouse ---------------------------------------------------
     // The view's mouse handlers (view-local pixels): selection shapes, the middle-button
-    // centring, the spot and the cursor read-out of the Selection window.
+    // centring, the spot, the cursor read-outs, and a brush stroke from the left button's press
+    // without an armed shape to its release.
     void Image1MouseDown(Qt::MouseButton button, QPoint at);
     void Image1MouseMove(QPoint at);
     void Image1MouseUp(Qt::MouseButton button, QPoint at);
     void Image1Click(QPoint at);
     // A mouse-tool page was chosen (also run by the Selection window): disarms a selection
-    // shape and records the page in ToolPage; single-channel mode stays on the Selection page.
+    // shape, records the page in ToolPage and gives the view the page's cursor (the crosshair,
+    // or screen cursor 19 + page); single-channel mode stays on the Selection page.
     void PageControl4Change();
     // The panel of the Selection page that holds the docked Selection window.
     QWidget* Panel1 = nullptr;
 
+    // ---- Retouch brushes (document/windows/editor_retouch.cpp) -------------------------------
+    // The stroke engine: every tick the cursor read-out of status panel 2 and, during a stroke,
+    // the tool of ToolPage along the cursor's path, the treated view pixels and the mask's
+    // thumbnail. Runs only between the press and the release of a stroke.
+    void Timer1Timer();
+    // Thumbnail of RetouchMask into Image4.
+    void RedrawMask();
+    // "Clear now" (also the end of a stroke with "auto clear"): RetouchMask cleared for the image.
+    void Button10Click();
+    // The colour strip of BrushPaletteIndex into Image5.
+    void redrawGradientPalette();
+    // Palette arrows: the right one steps up, the left one down, both wrapping over 0..10.
+    void UpDown3Click(TUDBtnType button);
+    // A press in the colour strip: the column's colour becomes the brush colour.
+    void Image5MouseDown(Qt::MouseButton button, int X, int Y);
+    // A colour picked in the colour panel becomes the brush colour.
+    void JvGammaPanel1ChangeColor();
+    // The brush colour's text "RGB=r;g;b".
+    void recalcBrushColor1();
+    // The strength sliders' labels follow their positions.
+    void TrackBar4Change();
+    void TrackBar2Change();
+    // The cursor's image position " ( x ; y )" into status panel 2.
+    void showCursorPosition(QPoint viewPoint);
+
+    // "Brush": shape, radius, colour panel, colour strip with its arrows and caption, colour text.
+    QRadioButton* RadioButton11 = nullptr;
+    QRadioButton* RadioButton12 = nullptr;
+    QRadioButton* RadioButton13 = nullptr;
+    QSpinBox* SpinEdit5 = nullptr;
+    ColourPanel* JvGammaPanel1 = nullptr;
+    BitmapView* Image5 = nullptr;
+    UpDownArrows* UpDown3 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;
+    // "Color retouch": method, radius, strength and its label.
+    QComboBox* ComboBox3 = nullptr;
+    QSpinBox* SpinEdit6 = nullptr;
+    QSlider* TrackBar4 = nullptr;
+    QLabel* Label12 = nullptr;
+    // "Smooth": radius, strength and its label.
+    QSpinBox* SpinEdit7 = nullptr;
+    QSlider* TrackBar2 = nullptr;
+    QLabel* Label13 = nullptr;
+    // "Sharpen": radius; "LoG", "Smart ", "Smart II", "Smart III".
+    QSpinBox* SpinEdit8 = nullptr;
+    QRadioButton* RadioButton6 = nullptr;
+    QRadioButton* RadioButton7 = nullptr;
+    QRadioButton* RadioButton8 = nullptr;
+    QRadioButton* RadioButton9 = nullptr;
+    // "Mask": the thumbnail of RetouchMask, "Clear now", "auto clear".
+    BitmapView* Image4 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
+    // The stroke timer (1 ms).
+    QTimer* Timer1 = nullptr;
+    // The stroke engine (its settings are read from the pages at every tick).
+    orv::RetouchStroke retouchStroke{*this};
+
+    // ---- Undo -------------------------------------------------------------------------------
     // ---- Undo -------------------------------------------------------------------------------
     // Checks the undo drop-down item of the slot shown (UndoLevel); every redraw runs it.
     void refreshUndoMenu();
@@ -728,6 +793,16 @@ private:
     void buildChannelControls();
     void setModeControls(bool colourMode);
     void showChannel(int channel);
+
+    // Retouch brushes: the four mouse-tool pages and the "Mask" band; the settings of a tick;
+    // the press and release of a stroke.
+    void buildRetouchPages(QWidget* brushPage, QWidget* colourRetouchPage, QWidget* smoothPage, QWidget* sharpenPage);
+    orv::RetouchSettings retouchSettings() const;
+    void startStroke(QPoint at);
+    void endStroke();
+    bool selectionOutlineWanted() const;
+    QImage retouchThumbnail_;
+    QImage brushStrip_;
 
     // Viewport and selection.
     void buildViewportControls();

@@ -1,6 +1,7 @@
 // The editor view's mouse: dragging the armed selection shape (with its rubber band), the spot
-// click, the Selection window's cursor read-out, and centring on a middle-button press. Also the
-// choice of the mouse-tool page, which disarms a shape.
+// click, the Selection window's cursor read-out, centring on a middle-button press, and the press
+// and release of a brush stroke. Also the choice of the mouse-tool page, which disarms a shape and
+// sets the view's cursor.
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include "core/rounding.h"
+#include "document/editor_icons.h"
 #include "document/editor_module.h"
 #include "document/selection_mask.h"
 #include "document/view_render.h"
@@ -86,7 +88,10 @@ void TForm11::PageControl4Change()
     SelectionArmed = false;
     SelectionDragging = false;
     ToolPage = static_cast<std::uint8_t>(std::max(PageControl4->currentIndex(), 0));
-    if (ToolPage == 0) Image1->setCursor(Qt::CrossCursor);
+    if (ToolPage == 0)
+        Image1->setCursor(Qt::CrossCursor);
+    else
+        Image1->setCursor(orv::screenCursor(orv::kFirstRetouchCursor - 1 + ToolPage));
     Image1->update();
 }
 
@@ -97,6 +102,11 @@ void TForm11::Image1MouseDown(Qt::MouseButton button, QPoint at)
         const long double z = orv::zoomFactor(TrackBar1->value());
         setShift(orv::centreHereShift(shift(), at.x(), at.y(), Image1->width(), Image1->height(), z));
         viewOnlyRedraw();
+        return;
+    }
+    // Without an armed shape the left button starts a stroke of the mouse tool.
+    if (button == Qt::LeftButton && !SelectionArmed) {
+        startStroke(at);
         return;
     }
     if (button != Qt::LeftButton || !SelectionArmed || SelectionDragging || !Form88) return;
@@ -117,6 +127,8 @@ void TForm11::Image1MouseDown(Qt::MouseButton button, QPoint at)
 
 void TForm11::Image1MouseMove(QPoint at)
 {
+    // During a stroke the stroke timer keeps the read-out.
+    if (!StrokeActive) showCursorPosition(at);
     if (SelectionArmed && SelectionDragging && Form88) {
         Form88->GetMousePosition(at);
         SelEndX = MouseImageX;
@@ -145,6 +157,10 @@ void TForm11::Image1MouseMove(QPoint at)
 
 void TForm11::Image1MouseUp(Qt::MouseButton button, QPoint at)
 {
+    if (button == Qt::LeftButton && !SelectionArmed) {
+        endStroke();
+        return;
+    }
     if (button != Qt::LeftButton || !SelectionArmed || !SelectionDragging || !Form88) return;
     Form88->GetMousePosition(at);
     SelEndX = MouseImageX;

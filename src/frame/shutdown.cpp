@@ -19,10 +19,22 @@ bool topLevelVisibleBesides(const Form* except)
     return false;
 }
 
+namespace {
+
+// The editor holds an image: its edited plane or any colour plane is loaded. Some readers (FITS)
+// fill only the colour planes and leave the edited plane unallocated.
+bool editorHoldsImage()
+{
+    const TForm11& e = *Form11;
+    return e.LayerPlane.columns() != 0 || e.RedLoaded || e.GreenLoaded || e.BlueLoaded;
+}
+
+} // namespace
+
 bool confirmProgramEnd()
 {
     // An editor without an image has nothing to lose.
-    if (Form11->LayerPlane.columns() == 0) return true;
+    if (!editorHoldsImage()) return true;
     if (!Form85->CheckBox2->isChecked()) return true;
     return orv::messageDlg(TranslationStrings(45), orv::MsgIcon::Warning, orv::MsgYes | orv::MsgNo) ==
            orv::MsgYes;

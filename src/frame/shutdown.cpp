@@ -90,8 +90,9 @@ void endEventLoopOnTermination(QCoreApplication& app)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // The terminal the program was started from sends SIGHUP when it closes, and Ctrl+\ SIGQUIT:
+    // each ends the program as SIGTERM and SIGINT do, so no shutter stays open behind it.
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(number, &action, nullptr);
 }
 
 bool terminationRequested() { return terminationSeen; }

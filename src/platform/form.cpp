@@ -72,7 +72,9 @@ void Form::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) return;
-    if (centredOnDesktop_)
+    // Only a window of its own is centred: inside a dock widget (floating or docked) or a panel
+    // the move would push the window out of its container's visible area.
+    if (centredOnDesktop_ && isWindow() && !dockContainer_)
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

@@ -55,7 +55,8 @@ public:
     // Ends a modal showing with `result`.
     void closeModal(int result);
     // Places the window centred on the desktop (the primary screen's work area) whenever it is
-    // shown; otherwise the window manager places it.
+    // shown as a window of its own (never inside a dock widget or another window); otherwise the
+    // window manager places it.
     void setCentredOnDesktop(bool centred) { centredOnDesktop_ = centred; }
 
 signals:

@@ -347,6 +347,20 @@ TEST(Calibration, BloomingFillsWideStreaksFromTheLeft)
     EXPECT_EQ(bloomingStreakPixels(2, 1000), 20);
     EXPECT_EQ(bloomingStreakPixels(5, 50), 2);  // 2.5 rounds to even
     EXPECT_EQ(bloomingStreakPixels(7, 50), 4);  // 3.5 rounds to even
+    // p / 100 is taken first, in extended precision: 0.15 lies a little above 15 / 100, so
+    // 0.15 × 190 lies above 28.5 and 0.15 × 100 above 15.
+    EXPECT_EQ(bloomingStreakPixels(15, 190), 29);
+
+    // The same product is the threshold: at p = 15 a streak of 15 in 100 rows is too short, one
+    // of 16 is long enough.
+    for (const int length : {15, 16}) {
+        SCOPED_TRACE(length);
+        ImagePlane tall = makePlane(3, 100, [&](int x, int y) -> std::uint16_t {
+            return x == 2 && y <= length ? 9000 : 7;
+        });
+        ASSERT_TRUE(removeBlooming(tall, makeMask(3, 100), 3, 100, 15, 1000, none));
+        EXPECT_EQ(tall[2][1], length == 16 ? 7 : 9000);
+    }
 }
 
 // ---- Threads ---------------------------------------------------------------------------------------------

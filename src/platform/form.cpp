@@ -51,7 +51,11 @@ void Form::Show()
 {
     show();
     if (dockContainer_) dockContainer_->show();
-    if (!orv::headlessPlatform()) (dockContainer_ ? dockContainer_.data() : static_cast<QWidget*>(this))->raise();
+    QWidget* window = dockContainer_ ? dockContainer_.data() : static_cast<QWidget*>(this);
+    if (!orv::headlessPlatform()) window->raise();
+    // A window a command shows takes the keyboard: the window manager would otherwise leave it
+    // with the window that was active before (after a file dialog, the editor).
+    if (window->isWindow()) window->activateWindow();
 }
 
 void Form::Hide()

@@ -41,6 +41,7 @@ public:
     // Creation handler; runs once after all earlier windows were created and the global set.
     virtual void FormCreate() {}
 
+    // Shows the window (or its dock widget) above the others and makes it the active window.
     void Show();
     void Hide();
     bool Visible() const { return isVisible(); }

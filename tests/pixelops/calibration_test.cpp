@@ -108,6 +108,12 @@ TEST(Calibration, DocumentedCasesAtEveryWeight)
          [](ImagePlane& p, const MaskPlane& m, int w, int h) { return removeOffsetAuto(p, m, w, h); }, 1, 2, 20, 0, 10},
         {"offset manual limit 0", 2, 1, [](int x, int) -> std::uint16_t { return x == 1 ? 0 : 1; },
          [](ImagePlane& p, const MaskPlane& m, int w, int h) { return zeroAtOrBelow(p, m, w, h, 0); }, 2, 1, 1, 1, 1},
+        // {1, 2}: the mean round(1.5) = 2 equals the second sample, which is zeroed too.
+        {"offset auto at the mean", 2, 1, [](int x, int) -> std::uint16_t { return static_cast<std::uint16_t>(x); },
+         [](ImagePlane& p, const MaskPlane& m, int w, int h) { return removeOffsetAuto(p, m, w, h); }, 2, 1, 2, 0, 1},
+        // {2, 3} with the limit 2: the sample equal to the limit is zeroed, 3 is kept.
+        {"offset manual at the limit", 2, 1, [](int x, int) -> std::uint16_t { return static_cast<std::uint16_t>(x + 1); },
+         [](ImagePlane& p, const MaskPlane& m, int w, int h) { return zeroAtOrBelow(p, m, w, h, 2); }, 1, 1, 2, 0, 1},
     };
     for (const WeightedCase& c : cases) {
         const std::pair<std::uint8_t, std::uint16_t> weights[] = {{0, c.at0}, {255, c.at255}, {128, c.at128}};

@@ -138,7 +138,7 @@ int callWithTimeLimit(std::chrono::milliseconds limit, const std::function<int()
     timer_t timer{};
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
         // Without a timer the call could wait without end: it is not made.
-        errno = EINTR;
+        errno = EAGAIN;
         return -1;
     }
     itimerspec when = {};

@@ -41,7 +41,8 @@ private:
 
 // Runs `call`, a system call that may sleep for another process (a claim of a parallel port
 // does), on this thread and interrupts it once `limit` has passed: it then fails with EINTR.
-// Returns what `call` returned, with errno as the call left it.
+// Returns what `call` returned, with errno as the call left it; −1 with EAGAIN, without calling,
+// when no timer can be set.
 int callWithTimeLimit(std::chrono::milliseconds limit, const std::function<int()>& call);
 
 } // namespace orv

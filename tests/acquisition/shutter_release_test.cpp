@@ -114,6 +114,18 @@ const char* nameOf(WayOut w)
     return "";
 }
 
+// The signal of a way out that is one, else 0.
+int signalOf(WayOut w)
+{
+    switch (w) {
+    case WayOut::Sigterm: return SIGTERM;
+    case WayOut::Sigint: return SIGINT;
+    case WayOut::Sighup: return SIGHUP;
+    case WayOut::Sigquit: return SIGQUIT;
+    default: return 0;
+    }
+}
+
 class ShutterRelease : public AcquisitionTest {
 protected:
     // Starts afresh within one test.
@@ -218,20 +230,13 @@ TEST_F(ShutterRelease, EveryWayOutDropsAndClosesThePort)
                     Form38->close();
                     break;
                 case WayOut::Sigterm:
-                    code = terminate(SIGTERM);
-                    break;
                 case WayOut::Sigint:
-                    code = terminate(SIGINT);
-                    break;
                 case WayOut::Sighup:
-                    code = terminate(SIGHUP);
-                    break;
                 case WayOut::Sigquit:
-                    code = terminate(SIGQUIT);
+                    code = terminate(signalOf(way));
                     break;
                 }
-                const bool bySignal = way == WayOut::Sigterm || way == WayOut::Sigint || way == WayOut::Sighup ||
-                                      way == WayOut::Sigquit;
+                const bool bySignal = signalOf(way) != 0;
                 if (bySignal) {
                     EXPECT_EQ(code, 0);
                 } else {

@@ -1,5 +1,7 @@
 #include "acquisition/port_lines.h"
 
+#include "platform/ui.h"
+
 std::uint8_t PortMode = 0;
 std::uint16_t LptAddress = 0;
 bool ShutterLineState = false;
@@ -11,9 +13,30 @@ namespace {
 int runs = 0;
 SerialPortHandle* deferredClose = nullptr;
 bool requested = false;
-// The parallel port written last and the byte it holds; 0 when none is held.
+// The parallel port claimed with its lines raised, or 0. A port is claimed only while its lines
+// are raised: dropping them gives it back, so an idle program holds no parallel port.
 std::uint16_t heldParallel = 0;
-std::uint8_t heldByte = 0;
+// The parallel port last taken (written 0 or raised) since it was chosen, or 0.
+std::uint16_t takenParallel = 0;
+// A message about a busy port is on screen (the runs' timers may switch again meanwhile).
+bool busyReportOpen = false;
+
+void reportBusy(std::uint16_t address)
+{
+    if (busyReportOpen) return;
+    busyReportOpen = true;
+    orv::guarded([address] { messageDlg(parallelPortBusyText(address), MsgIcon::Error, MsgOk); });
+    busyReportOpen = false;
+}
+
+// Writes 0 to the parallel port at `address` and gives it back at once; true when written.
+bool dropParallel(std::uint16_t address)
+{
+    const ParallelWrite written = shutterLines().writeParallel(address, 0);
+    shutterLines().releaseParallel();
+    if (heldParallel == address) heldParallel = 0;
+    return written == ParallelWrite::Written;
+}
 
 // Closes the serial port and gives the parallel port back, both with their lines dropped.
 void closeAndRelease(SerialPortHandle& handle)
@@ -63,6 +86,14 @@ QString parallelPortCaption(int portNumber)
                            : QStringLiteral("not found");
 }
 
+QString parallelPortBusyText(std::uint16_t address)
+{
+    return QStringLiteral("The parallel port LPT%1 (%2) is in use by another program: the shutter lines cannot "
+                          "be switched through it.")
+        .arg(parallelPortIndex(address))
+        .arg(parallelDevicePath(address));
+}
+
 std::uint16_t lptAddressOf(int portNumber)
 {
     switch (portNumber) {
@@ -106,13 +137,20 @@ void chooseParallelAddress(std::uint16_t address)
     if (address == 0) return;
     if (heldParallel != 0 && heldParallel != address) releaseParallelPort();
     LptAddress = address;
+    if (takenParallel == address) return;
+    // The first take drops the lines: a shutter left open by a copy of the program that was
+    // killed closes now. A port that another process holds is left alone and reported.
+    const ParallelWrite written = shutterLines().writeParallel(address, 0);
+    shutterLines().releaseParallel();
+    if (written == ParallelWrite::Written) takenParallel = address;
+    if (written == ParallelWrite::Busy) reportBusy(address);
 }
 
 void releaseParallelPort()
 {
-    if (heldParallel != 0 && heldByte != 0) shutterLines().writeParallel(heldParallel, 0);
+    if (heldParallel != 0) dropParallel(heldParallel);
     heldParallel = 0;
-    heldByte = 0;
+    takenParallel = 0;
     shutterLines().releaseParallel();
 }
 
@@ -137,10 +175,20 @@ bool SetLines(orv::SerialPortHandle& handle, bool dtr, bool rts)
     if (PortMode == 1) {
         if (LptAddress == 0) return false;
         if (orv::heldParallel != 0 && orv::heldParallel != LptAddress) orv::releaseParallelPort();
-        const std::uint8_t byte = rts ? 255 : 0;
-        if (!orv::shutterLines().writeParallel(LptAddress, byte)) return false;
+        if (!rts) {
+            // Dropped lines need no claim: the port goes back at once.
+            if (!orv::dropParallel(LptAddress)) return false;
+            orv::takenParallel = LptAddress;
+            return true;
+        }
+        const orv::ParallelWrite written = orv::shutterLines().writeParallel(LptAddress, 255);
+        if (written == orv::ParallelWrite::Busy) orv::reportBusy(LptAddress);
+        if (written != orv::ParallelWrite::Written) {
+            orv::shutterLines().releaseParallel();
+            return false;
+        }
         orv::heldParallel = LptAddress;
-        orv::heldByte = byte;
+        orv::takenParallel = LptAddress;
         return true;
     }
     // A closed port is left alone: nothing is switched and the LED state stays as it was.

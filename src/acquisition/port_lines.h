@@ -9,6 +9,12 @@
 // behind while its lines are raised: closing a serial port first drops DTR and RTS, and giving
 // back a parallel port first writes 0 to its data register. This holds for ClosePort, for every
 // change of port (serial and parallel, another LPT or COM port) and for the end of the program.
+//
+// A parallel port is claimed only while its lines are raised and given back as soon as they
+// drop, so that another copy of the program can use it meanwhile; a port that another process
+// holds is never waited for: it is reported (parallelPortBusyText) and nothing is switched.
+// Choosing a parallel port writes 0 to it first, which closes a shutter that a killed copy of
+// the program left open.
 #pragma once
 
 #include <QString>
@@ -51,6 +57,8 @@ private:
 // Texts of the port label: "COM n", "LPT n" or "not found" for port 0.
 QString serialPortCaption(int portNumber);
 QString parallelPortCaption(int portNumber);
+// The message about a parallel port that another process holds, naming its device.
+QString parallelPortBusyText(std::uint16_t address);
 // Data-register address of LPT n (1..3), 0 for other numbers.
 std::uint16_t lptAddressOf(int portNumber);
 
@@ -70,8 +78,10 @@ bool linesRequested();
 
 // Makes the parallel port at `address` the one SetLines writes (LptAddress); 0 leaves the
 // choice as it was. A parallel port used before at another address is dropped and given back.
+// A port not taken since it was chosen is written 0 and given back (a busy one is reported).
 void chooseParallelAddress(std::uint16_t address);
-// Drops the lines of the parallel port written last (when raised) and gives it back.
+// Drops the lines of the parallel port raised last and gives it back; the next choice of a
+// parallel port takes it afresh.
 void releaseParallelPort();
 // The end of all port use: the serial port is dropped and closed, the parallel port dropped
 // and given back, and no parallel address stays chosen, so that nothing can raise a line
@@ -87,8 +97,9 @@ bool OpenPort(orv::SerialPortHandle& handle, int n, int baudRate, int byteSize, 
               int parity);
 // Raises or drops the lines. Serial: ShutterLineState := rts, then DTR and RTS are set on the
 // open port; false when the port is closed or the lines cannot be set. Parallel: 255 (rts) or 0
-// is written to the data register at LptAddress; nothing while no address was chosen. A
-// parallel port written before at another address is dropped and given back first.
+// is written to the data register at LptAddress; nothing while no address was chosen. Raising
+// claims the port (a port another process holds is reported, not waited for), dropping gives
+// it back. A parallel port raised before at another address is dropped and given back first.
 bool SetLines(orv::SerialPortHandle& handle, bool dtr, bool rts);
 // Drops DTR and RTS and closes the serial port (ShutterLineState := false); closing a closed
 // port does nothing, and every error is ignored.

@@ -1,6 +1,7 @@
 #include "formats/picture_reading.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -142,12 +143,36 @@ QStringList pictureInfoRows(int width, int height)
     return {QStringLiteral("WIDTH      %1 pix.").arg(width), QStringLiteral("HEIGHT     %1 pix.").arg(height)};
 }
 
+namespace {
+
+// The most bytes an image file may have: half the memory budget of the image size check.
+qint64 imageFileByteLimit() { return imageMemoryBudget() / 2; }
+
+QString cannotReadText(const QString& path, const QString& why)
+{
+    return QStringLiteral("Cannot read the file %1: %2").arg(path, why);
+}
+
+} // namespace
+
 std::optional<QByteArray> readImageBytes(const QString& path, QString* error)
 {
     QString why;
-    std::optional<QByteArray> bytes = readWholeFile(path, &why, imageMemoryBudget() / 2);
-    if (!bytes && error) *error = QStringLiteral("Cannot read the file %1: %2").arg(path, why);
+    std::optional<QByteArray> bytes = readWholeFile(path, &why, imageFileByteLimit());
+    if (!bytes && error) *error = cannotReadText(path, why);
     return bytes;
+}
+
+QString imageFileRefusal(const QString& path)
+{
+    QFile file;
+    if (const FileResult opened = openForReading(file, path); !opened) {
+        // A name that cannot be opened at all is left to the reader, which reports it itself.
+        if (!QFileInfo::exists(path) || !QFileInfo(path).isReadable()) return {};
+        return cannotReadText(path, opened.error);
+    }
+    if (file.size() > imageFileByteLimit()) return cannotReadText(path, QStringLiteral("File is too large"));
+    return {};
 }
 
 void prepareQtImageReading()

@@ -53,6 +53,12 @@ QStringList pictureInfoRows(int width, int height);
 // The whole file, or nullopt with a message naming the file in `error`. Only regular files are
 // read, and at most half the memory budget of the image size check (core/file_io.h).
 std::optional<QByteArray> readImageBytes(const QString& path, QString* error);
+// The same rule for a file that a reader opens by name itself (an image plug-in library): the
+// message of readImageBytes for a pipe, a device, a folder or a file above its limit; empty for
+// a regular file within the limit and for a name that cannot be opened at all (the reader reports
+// that in its own words). Checked right before the reader is handed the name, so that a pipe or a
+// device never reaches it.
+QString imageFileRefusal(const QString& path);
 
 // Sets up Qt's image reading: allocations up to the memory budget of the image size check are
 // allowed (Qt refuses pictures above 128 MiB by default, about 33 megapixels).

@@ -187,6 +187,8 @@ PictureResult pictureFromContainer(const TImageContainer& image)
 
 PictureResult loadPluginPicture(const ImagePlugin& plugin, const QString& path)
 {
+    // The library opens the name itself and would wait for ever on a pipe: the read rule first.
+    if (const QString why = imageFileRefusal(path); !why.isEmpty()) return refusal(why);
     PictureResult result;
     const int code = loadWithPlugin(plugin, path, [&](const TImageContainer& image) { result = pictureFromContainer(image); });
     if (code != 0) return refusal(pluginLoadErrorText(code));

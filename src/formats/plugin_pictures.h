@@ -36,7 +36,7 @@ namespace orv {
 // The picture of a container that LibLoadImage filled (see above).
 PictureResult pictureFromContainer(const TImageContainer& image);
 
-// Reads `path` with `plugin`.
+// Reads `path` with `plugin`; a name that the read rule refuses (imageFileRefusal) never reaches it.
 PictureResult loadPluginPicture(const ImagePlugin& plugin, const QString& path);
 
 // Writes `picture` to `path` with `plugin`; empty on success, else the message.

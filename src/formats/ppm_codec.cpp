@@ -66,18 +66,26 @@ public:
                     if (at_ < end_ || !topUp()) break;
                 }
         }
+        // Leading zeros carry no value ("0001" is 1): they are passed over, reading on while a run
+        // of them reaches the end of the buffer, so that the digits after them are all in view.
+        bool zeros = false;
+        while (*at_ == '0') {
+            ++at_;
+            zeros = true;
+            if (!topUp()) break;
+        }
         const char* p = at_;
         std::uint32_t v = 0;
         // Nine digits cannot overflow; a longer number is too large for every limit used here.
         for (unsigned d; p < end_ && (d = static_cast<std::uint8_t>(*p) - unsigned('0')) <= 9 && p - at_ < 9; ++p)
             v = v * 10 + d;
-        const bool digitsOnly = p > at_ && (p == end_ || classOf(*p) != kOther);
+        const bool digitsOnly = (p > at_ || zeros) && (p == end_ || classOf(*p) != kOther);
         if (digitsOnly && v <= limit) {
             value = v;
             at_ = p;
             return true;
         }
-        bool number = p > at_;
+        bool number = p > at_ || zeros;
         for (const char* q = p; q < end_ && classOf(*q) == kOther; ++q) number = number && *q >= '0' && *q <= '9';
         why = number ? QStringLiteral("%1 is larger than %2").arg(shownToken(at_, end_)).arg(limit)
                      : QStringLiteral("\"%1\" is not a number").arg(shownToken(at_, end_));

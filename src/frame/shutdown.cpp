@@ -19,10 +19,22 @@ bool topLevelVisibleBesides(const Form* except)
     return false;
 }
 
+namespace {
+
+// The editor holds an image: its edited plane or any colour plane is loaded. Some readers (FITS)
+// fill only the colour planes and leave the edited plane unallocated.
+bool editorHoldsImage()
+{
+    const TForm11& e = *Form11;
+    return e.LayerPlane.columns() != 0 || e.RedLoaded || e.GreenLoaded || e.BlueLoaded;
+}
+
+} // namespace
+
 bool confirmProgramEnd()
 {
     // An editor without an image has nothing to lose.
-    if (Form11->LayerPlane.columns() == 0) return true;
+    if (!editorHoldsImage()) return true;
     if (!Form85->CheckBox2->isChecked()) return true;
     return orv::messageDlg(TranslationStrings(45), orv::MsgIcon::Warning, orv::MsgYes | orv::MsgNo) ==
            orv::MsgYes;
@@ -78,8 +90,9 @@ void endEventLoopOnTermination(QCoreApplication& app)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // The terminal the program was started from sends SIGHUP when it closes, and Ctrl+\ SIGQUIT:
+    // each ends the program as SIGTERM and SIGINT do, so no shutter stays open behind it.
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(number, &action, nullptr);
 }
 
 bool terminationRequested() { return terminationSeen; }

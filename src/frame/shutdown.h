@@ -1,6 +1,6 @@
 // The end of the program: closing one of the four top-level windows (launcher, camera control,
 // converter, editor) hides it; once all four are hidden the settings are written and the
-// program ends with exit code 0. SIGTERM and SIGINT end it with code 0 as well.
+// program ends with exit code 0. SIGTERM, SIGINT, SIGHUP and SIGQUIT end it with code 0 as well.
 #pragma once
 
 class Form;
@@ -28,10 +28,10 @@ void endProgram();
 // otherwise does nothing. Windows call it after hiding themselves.
 void endProgramWhenNoTopLevelVisible();
 
-// Lets SIGTERM and SIGINT end the event loop of `app` with code 0 instead of killing the process
-// wherever it is: a signal that arrives during start-up takes effect once start-up is complete
-// (a message box open meanwhile is closed), so no file is left half written. The settings are
-// not written: only closing the windows does that.
+// Lets SIGTERM, SIGINT, SIGHUP and SIGQUIT end the event loop of `app` with code 0 instead of
+// killing the process wherever it is: a signal that arrives during start-up takes effect once
+// start-up is complete (a message box open meanwhile is closed), so no file is left half
+// written. The settings are not written: only closing the windows does that.
 void endEventLoopOnTermination(QCoreApplication& app);
 // A termination signal has arrived.
 bool terminationRequested();

@@ -462,10 +462,15 @@ bool removeGradient(ImagePlane& plane, const MaskPlane& mask, int w, int h, int 
 
 // ---- Blooming ---------------------------------------------------------------------------------------------
 
-std::int64_t bloomingStreakPixels(int percent, int h)
-{
-    return roundHalfEven(static_cast<long double>(percent) * h / 100.0L);
-}
+namespace {
+
+// p / 100 × h in this order, in extended precision: the least streak length a treated column
+// has. p / 100 is not exact, so the product may lie a little off p·h / 100.
+long double bloomingLength(int percent, int h) { return static_cast<long double>(percent) / 100.0L * h; }
+
+} // namespace
+
+std::int64_t bloomingStreakPixels(int percent, int h) { return roundHalfEven(bloomingLength(percent, h)); }
 
 bool removeBlooming(ImagePlane& plane, const MaskPlane& mask, int w, int h, int percent, std::uint16_t minValue,
                     Progress& progress)
@@ -491,9 +496,9 @@ bool removeBlooming(ImagePlane& plane, const MaskPlane& mask, int w, int h, int 
     progress.reset();
 
     // 2. Treated columns left to right: a column reads its left neighbour as already filled.
-    const std::int64_t need = static_cast<std::int64_t>(percent) * h;  // streak·100 ≥ percent·h
+    const long double need = bloomingLength(percent, h);
     for (int x = 2; x <= w - 1; ++x) {
-        if (static_cast<std::int64_t>(streak[static_cast<std::size_t>(x)]) * 100 >= need) {
+        if (streak[static_cast<std::size_t>(x)] >= need) {
             std::uint16_t* col = plane[x];
             const std::uint16_t* left = plane[x - 1];
             const std::uint16_t* right = plane[x + 1];

@@ -96,11 +96,13 @@ inline constexpr double kGradientCeiling = 32767;
 
 // ---- Blooming ----------------------------------------------------------------------------------------
 
-// The streak length the blooming window's label shows for a slider position p: round(p / 100 × h).
+// The streak length the blooming window's label shows for a slider position p: round(p / 100 × h),
+// p / 100 taken first and the product in extended precision (so 15 % of 190 rows is 29).
 std::int64_t bloomingStreakPixels(int percent, int h);
 
 // Fills vertical blooming streaks. A column is treated when its longest run of consecutive
-// samples ≥ minValue is at least percent / 100 × h pixels long (percent 0 treats every column).
+// samples ≥ minValue is at least percent / 100 × h pixels long, that product worked out as for
+// the label, unrounded (percent 0 treats every column).
 // In treated columns x = 2..w − 1, left to right, each sample v > minValue takes the left
 // neighbour's value when that is below minValue, else the right neighbour's when that is below
 // minValue, else stays; the left neighbour is read as it stands, so a wide streak fills from its

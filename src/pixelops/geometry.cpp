@@ -209,8 +209,14 @@ void rotateTile(Rotation& r, int i0, int i1, int j0, int j1)
         const auto narrow = [&](std::pair<int, int> run) {
             inside = {std::max(inside.first, run.first), std::min(inside.second, run.second)};
         };
-        narrow(rowsWhere(j0, j1, [&](int j) { return sourceX(j) >= 0.0L; }));
-        narrow(rowsWhere(j0, j1, [&](int j) { return sourceX(j) <= right; }));
+        if constexpr (Interpolate) {
+            narrow(rowsWhere(j0, j1, [&](int j) { return sourceX(j) >= 0.0L; }));
+            narrow(rowsWhere(j0, j1, [&](int j) { return sourceX(j) <= right; }));
+        } else {
+            // The nearest sample rounds X before its range test (rounding keeps the order).
+            narrow(rowsWhere(j0, j1, [&](int j) { return roundHalfEven(sourceX(j)) >= 0.0L; }));
+            narrow(rowsWhere(j0, j1, [&](int j) { return roundHalfEven(sourceX(j)) <= right; }));
+        }
         narrow(rowsWhere(j0, j1, [&](int j) { return sourceY(j) >= 0.0L; }));
         narrow(rowsWhere(j0, j1, [&](int j) { return sourceY(j) <= top; }));
         const int first = inside.first, last = std::max(inside.first, inside.second);

@@ -30,9 +30,11 @@ ImagePlane turnPlane(const ImagePlane& source, int w, int h, bool clockwise, Pro
 // With θ = angle × 0.017453292519943295769, c = cos θ and s = sin θ, destination pixel (i + 1, j + 1)
 // samples the source at the 0-based position X = Cx + (i − Cx)·c − (j − Cy)·s,
 // Y = Cy + (i − Cx)·s + (j − Cy)·c (extended precision, summed in that order), once for all three
-// planes; a position outside 0 ≤ X ≤ w − 1, 0 ≤ Y ≤ h − 1 gives 0. Inside, `interpolate` takes the
-// bilinear mix of the four samples around the position, rounded halves to even; otherwise the
-// nearest sample (X and Y rounded halves to even). A turn by 0° is the identity. No progress.
+// planes. `interpolate` takes the bilinear mix of the four samples around a position inside
+// 0 ≤ X ≤ w − 1, 0 ≤ Y ≤ h − 1, rounded halves to even; otherwise the nearest sample is taken at
+// round(X), round(Y) (halves to even), X being rounded before its range test
+// 0 ≤ round(X) ≤ w − 1 and Y tested as it is, 0 ≤ Y ≤ h − 1. A position outside gives 0. A turn
+// by 0° is the identity. No progress.
 // False, changing nothing, unless every plane holds w × h.
 bool rotateFree(ImagePlane& red, ImagePlane& green, ImagePlane& blue, int w, int h, double angle,
                 bool interpolate);

@@ -51,7 +51,11 @@ void Form::Show()
 {
     show();
     if (dockContainer_) dockContainer_->show();
-    if (!orv::headlessPlatform()) (dockContainer_ ? dockContainer_.data() : static_cast<QWidget*>(this))->raise();
+    QWidget* window = dockContainer_ ? dockContainer_.data() : static_cast<QWidget*>(this);
+    if (!orv::headlessPlatform()) window->raise();
+    // A window a command shows takes the keyboard: the window manager would otherwise leave it
+    // with the window that was active before (after a file dialog, the editor).
+    if (window->isWindow()) window->activateWindow();
 }
 
 void Form::Hide()
@@ -72,7 +76,9 @@ void Form::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) return;
-    if (centredOnDesktop_)
+    // Only a window of its own is centred: inside a dock widget (floating or docked) or a panel
+    // the move would push the window out of its container's visible area.
+    if (centredOnDesktop_ && isWindow() && !dockContainer_)
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

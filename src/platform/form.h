@@ -41,6 +41,7 @@ public:
     // Creation handler; runs once after all earlier windows were created and the global set.
     virtual void FormCreate() {}
 
+    // Shows the window (or its dock widget) above the others and makes it the active window.
     void Show();
     void Hide();
     bool Visible() const { return isVisible(); }
@@ -55,7 +56,8 @@ public:
     // Ends a modal showing with `result`.
     void closeModal(int result);
     // Places the window centred on the desktop (the primary screen's work area) whenever it is
-    // shown; otherwise the window manager places it.
+    // shown as a window of its own (never inside a dock widget or another window); otherwise the
+    // window manager places it.
     void setCentredOnDesktop(bool centred) { centredOnDesktop_ = centred; }
 
 signals:

@@ -45,6 +45,13 @@ public:
     virtual void close() = 0;
 };
 
+// The outcome of a write to a parallel port.
+enum class ParallelWrite {
+    Written,
+    Busy,    // another process holds the port; it was not waited for
+    Failed,  // no such port, or it cannot be claimed or written
+};
+
 class ShutterLines {
 public:
     virtual ~ShutterLines() = default;
@@ -53,12 +60,13 @@ public:
     // before returning; nothing when the port does not exist or cannot be opened.
     virtual std::unique_ptr<SerialPortLines> openSerial(int portNumber,
                                                         const SerialLineSettings& settings) = 0;
-    // Whether parallel ports can be driven at all (a parallel-port device opens and can be
-    // claimed).
+    // Whether parallel ports can be driven at all (a parallel-port device opens and answers).
+    // The test claims no port, so it never waits for another process that holds one.
     virtual bool parallelDriverRunning() = 0;
-    // Writes `value` to the data register of the parallel port at `address` (0x378, 0x278 or
-    // 0x178); false for any other address or when the port cannot be claimed.
-    virtual bool writeParallel(std::uint16_t address, std::uint8_t value) = 0;
+    // Claims the parallel port at `address` (0x378, 0x278 or 0x178) unless it is claimed
+    // already, giving back another one claimed before, and writes `value` to its data register.
+    // A port that another process holds is not waited for (Busy).
+    virtual ParallelWrite writeParallel(std::uint16_t address, std::uint8_t value) = 0;
     // Gives a claimed parallel port back to the system.
     virtual void releaseParallel() = 0;
 };

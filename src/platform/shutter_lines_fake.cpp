@@ -75,14 +75,20 @@ bool RecordingShutterLines::parallelDriverRunning()
     return driverRunning;
 }
 
-bool RecordingShutterLines::writeParallel(std::uint16_t address, std::uint8_t value)
+ParallelWrite RecordingShutterLines::writeParallel(std::uint16_t address, std::uint8_t value)
 {
-    if (claimed_ != address) releaseParallel();
+    if (claimed_ != address) {
+        releaseParallel();
+        if (busyParallel.count(address)) {
+            calls << QStringLiteral("busy 0x%1").arg(address, 0, 16);
+            return ParallelWrite::Busy;
+        }
+    }
     calls << QStringLiteral("write 0x%1 %2").arg(address, 0, 16).arg(value);
-    if (!driverRunning || parallelPortIndex(address) == 0) return false;
+    if (!driverRunning || parallelPortIndex(address) == 0) return ParallelWrite::Failed;
     dataRegister[address] = value;
     claimed_ = address;
-    return true;
+    return ParallelWrite::Written;
 }
 
 void RecordingShutterLines::releaseParallel()

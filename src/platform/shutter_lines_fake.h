@@ -15,15 +15,17 @@ namespace orv {
 class RecordingShutterLines final : public ShutterLines {
 public:
     // Calls in order, as text: "open 3 1200 8 0 0", "open 300 failed", "lines 3 1 1",
-    // "lines closed 1 1", "close 3", "driver", "write 0x378 255", "release 0x378" (of a
-    // claimed parallel port; a write to another address gives the claimed one back first, as
-    // the Linux lines do, and leaves its data register as it was).
+    // "lines closed 1 1", "close 3", "driver", "write 0x378 255", "busy 0x378" (a write to a
+    // port another process holds), "release 0x378" (of a claimed parallel port; a write to
+    // another address gives the claimed one back first, as the Linux lines do, and leaves its
+    // data register as it was).
     QStringList calls;
 
     // Scripted behaviour.
     std::set<int> missingPorts;       // serial ports that fail to open (port 0 always fails)
     bool driverRunning = true;        // parallel driver present
     bool lineChangesFail = false;     // setLines on an open port reports failure
+    std::set<std::uint16_t> busyParallel;  // parallel ports that another process holds
 
     // State of the lines.
     int openPort = 0;                 // open serial port, 0 when none
@@ -41,7 +43,9 @@ public:
     std::unique_ptr<SerialPortLines> openSerial(int portNumber,
                                                 const SerialLineSettings& settings) override;
     bool parallelDriverRunning() override;
-    bool writeParallel(std::uint16_t address, std::uint8_t value) override;
+    ParallelWrite writeParallel(std::uint16_t address, std::uint8_t value) override;
+    // The parallel port claimed now, or 0.
+    std::uint16_t claimedParallel() const { return claimed_; }
     void releaseParallel() override;
 
 private:

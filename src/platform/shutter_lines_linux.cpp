@@ -2,9 +2,13 @@
 
 #include <QSerialPort>
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,7 +105,54 @@ private:
     QSerialPort port_;
 };
 
+// How long a claim of a parallel port may wait for another process before the port counts as
+// busy: long enough for a program that only writes a byte, far shorter than any exposure.
+constexpr std::chrono::milliseconds kClaimLimit{200};
+
+void interruptOnly(int) {}
+
+// The signal that ends a call at its time limit: its handler does nothing and is installed
+// without SA_RESTART, so the interrupted call returns EINTR.
+int timeLimitSignal()
+{
+    static const int number = [] {
+        const int n = SIGRTMIN + 1;
+        struct sigaction action = {};
+        action.sa_handler = interruptOnly;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        ::sigaction(n, &action, nullptr);
+        return n;
+    }();
+    return number;
+}
+
 } // namespace
+
+int callWithTimeLimit(std::chrono::milliseconds limit, const std::function<int()>& call)
+{
+    sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = timeLimitSignal();
+    event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    timer_t timer{};
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        // Without a timer the call could wait without end: it is not made.
+        errno = EAGAIN;
+        return -1;
+    }
+    itimerspec when = {};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
+    when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+    ::timer_settime(timer, 0, &when, nullptr);
+    const int result = call();
+    const int error = errno;
+    ::timer_delete(timer);
+    errno = error;
+    return result;
+}
 
 LinuxShutterLines::LinuxShutterLines(SerialDeviceMap serialDevice, ParallelDeviceMap parallelDevice)
     : serialDevice_(std::move(serialDevice)), parallelDevice_(std::move(parallelDevice))
@@ -123,38 +174,42 @@ std::unique_ptr<SerialPortLines> LinuxShutterLines::openSerial(int portNumber,
 bool LinuxShutterLines::parallelDriverRunning()
 {
     if (parallelFd_ >= 0) return true;
+    // A ppdev device that opens and names its port's modes: neither claims the port, so another
+    // process that holds it is never waited for.
     for (const std::uint16_t address : {std::uint16_t(0x378), std::uint16_t(0x278), std::uint16_t(0x178)}) {
         const QString path = parallelDevice_(address);
         if (path.isEmpty()) continue;
-        const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+        const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        const bool claimed = ::ioctl(fd, PPCLAIM) == 0;
-        if (claimed) ::ioctl(fd, PPRELEASE);
+        unsigned int modes = 0;
+        const bool answers = ::ioctl(fd, PPGETMODES, &modes) == 0;
         ::close(fd);
-        if (claimed) return true;
+        if (answers) return true;
     }
     return false;
 }
 
-bool LinuxShutterLines::writeParallel(std::uint16_t address, std::uint8_t value)
+ParallelWrite LinuxShutterLines::writeParallel(std::uint16_t address, std::uint8_t value)
 {
     if (parallelFd_ < 0 || parallelAddress_ != address) {
         releaseParallel();
         const QString path = parallelDevice_(address);
-        if (path.isEmpty()) return false;
+        if (path.isEmpty()) return ParallelWrite::Failed;
         const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return false;
-        if (::ioctl(fd, PPCLAIM) != 0) {
+        if (fd < 0) return ParallelWrite::Failed;
+        // The kernel's claim sleeps for as long as another process holds the port.
+        if (callWithTimeLimit(kClaimLimit, [fd] { return ::ioctl(fd, PPCLAIM); }) != 0) {
+            const bool busy = errno == EINTR;
             ::close(fd);
-            return false;
+            return busy ? ParallelWrite::Busy : ParallelWrite::Failed;
         }
         parallelFd_ = fd;
         parallelAddress_ = address;
     }
     unsigned char byte = value;
-    if (::ioctl(parallelFd_, PPWDATA, &byte) != 0) return false;
+    if (::ioctl(parallelFd_, PPWDATA, &byte) != 0) return ParallelWrite::Failed;
     parallelByte_ = value;
-    return true;
+    return ParallelWrite::Written;
 }
 
 void LinuxShutterLines::releaseParallel()

@@ -4,6 +4,7 @@
 // A serial port is closed and a parallel port given back only after its lines are dropped.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "platform/shutter_lines.h"
@@ -27,7 +28,7 @@ public:
     std::unique_ptr<SerialPortLines> openSerial(int portNumber,
                                                 const SerialLineSettings& settings) override;
     bool parallelDriverRunning() override;
-    bool writeParallel(std::uint16_t address, std::uint8_t value) override;
+    ParallelWrite writeParallel(std::uint16_t address, std::uint8_t value) override;
     void releaseParallel() override;
 
 private:
@@ -37,5 +38,11 @@ private:
     std::uint16_t parallelAddress_ = 0; // its data-register address
     std::uint8_t parallelByte_ = 0;     // the byte last written to it
 };
+
+// Runs `call`, a system call that may sleep for another process (a claim of a parallel port
+// does), on this thread and interrupts it once `limit` has passed: it then fails with EINTR.
+// Returns what `call` returned, with errno as the call left it; −1 with EAGAIN, without calling,
+// when no timer can be set.
+int callWithTimeLimit(std::chrono::milliseconds limit, const std::function<int()>& call);
 
 } // namespace orv

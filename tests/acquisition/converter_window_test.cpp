@@ -482,6 +482,41 @@ TEST_F(ConverterWindow, MissingAndDamagedHistogramFilesAreReported)
     EXPECT_TRUE(Form8->chart()->series().isEmpty());
 }
 
+// A run that fails shows no histogram left by an earlier run of the same file: the histogram files
+// of the inputs go where the stale progress file goes. Without "Show Histogram" the converter
+// writes none, and a text file beside an input is left alone.
+TEST_F(ConverterWindow, AFailedRunShowsNoHistogramOfAnEarlierRun)
+{
+    addInputs({"a.CR2"});
+    select("a.CR2");
+    Form4->CheckBox5->setChecked(true);
+    qputenv("ORV_STAND_IN_PROGRESS", "100");
+    qputenv("ORV_STAND_IN_HISTOGRAM", "full");
+    Form4->Button1Click();
+    waitForConverter();
+    pollTwice();
+    ASSERT_EQ(Form8->chart()->series().size(), 1);
+    Form8->Button1Click();
+    ASSERT_TRUE(QFileInfo::exists(input("a.txt")));
+
+    qputenv("ORV_STAND_IN_PROGRESS", "-1");
+    qunsetenv("ORV_STAND_IN_HISTOGRAM");
+    Form4->Button1Click();
+    waitForConverter();
+    pollTwice();
+    EXPECT_EQ(Form9->Label1->text(), "Conversion failed!");
+    EXPECT_TRUE(Form8->chart()->series().isEmpty());
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Histogram file not found!"});
+    Form8->Button1Click();
+
+    touch(input("a.txt"), "notes");
+    Form4->CheckBox5->setChecked(false);
+    Form4->Button1Click();
+    waitForConverter();
+    pollTwice();
+    EXPECT_TRUE(QFileInfo::exists(input("a.txt")));
+}
+
 TEST_F(ConverterWindow, HistogramFilesAreReadWithADecimalPointInAnyLocale)
 {
     GermanLocale german;

@@ -175,7 +175,8 @@ TEST_F(AcquisitionTest, ParallelChoiceSwitchesToTheDataRegister)
     EXPECT_EQ(LptAddress, 632);
     EXPECT_FALSE(Form13->ComboBox1->isEnabled());
     EXPECT_TRUE(Form13->ComboBox2->isEnabled());
-    EXPECT_EQ(lines().calls, (QStringList{"lines 1 0 0", "close 1", "driver"}));
+    // The chosen port is written 0 and given back at once.
+    EXPECT_EQ(lines().calls, (QStringList{"lines 1 0 0", "close 1", "driver", "write 0x278 0", "release 0x278"}));
 
     // Another LPT row: no driver test, the mode stays.
     lines().calls.clear();
@@ -183,7 +184,7 @@ TEST_F(AcquisitionTest, ParallelChoiceSwitchesToTheDataRegister)
     Form13->ComboBox2Change();
     EXPECT_EQ(Form1->Label5->text(), "LPT 3");
     EXPECT_EQ(LptAddress, 376);
-    EXPECT_TRUE(lines().calls.isEmpty());
+    EXPECT_EQ(lines().calls, (QStringList{"write 0x178 0", "release 0x178"}));
 
     SetLines(Form1->PortHandle, true, true);
     EXPECT_EQ(lines().dataRegister[376], 255);
@@ -277,6 +278,71 @@ TEST_F(AcquisitionTest, ShowingCameraControlInParallelModeTakesTheChosenAddress)
     EXPECT_EQ(Form1->Label5->text(), "LPT 1");
     EXPECT_EQ(LptAddress, 888);
     EXPECT_TRUE(lines().calls.contains("driver"));
+}
+
+// A parallel port is claimed only while its lines are raised, so that another copy of the program
+// on the same settings can use it meanwhile. Taking a port first writes 0 (a shutter that a
+// killed copy left open closes); showing camera control again does not write it again.
+TEST_F(AcquisitionTest, ParallelPortIsHeldOnlyWhileItsLinesAreRaised)
+{
+    {
+        QSignalBlocker block(Form13->RadioButton2);
+        Form13->RadioButton2->setChecked(true);
+    }
+    chooseParallelRow(0);
+    lines().dataRegister[0x378] = 255;  // left raised by a copy that was killed
+    Form1->Show();
+    EXPECT_EQ(lines().calls, (QStringList{"driver", "write 0x378 0", "release 0x378"}));
+    EXPECT_EQ(lines().dataRegister[0x378], 0);
+    EXPECT_EQ(lines().claimedParallel(), 0);
+
+    Form1->SpinEdit1->setValue(2);
+    Form1->Image1Click();
+    EXPECT_EQ(lines().dataRegister[0x378], 255);
+    EXPECT_EQ(lines().claimedParallel(), 0x378) << "held while the lines are raised";
+    for (int tick = 0; tick < 4; ++tick) Form1->Timer1Timer();
+    ASSERT_FALSE(Form1->ExposureRunning);
+    EXPECT_EQ(lines().dataRegister[0x378], 0);
+    EXPECT_EQ(lines().claimedParallel(), 0) << "given back once they drop";
+    EXPECT_EQ(lines().calls.mid(lines().calls.size() - 2), (QStringList{"write 0x378 0", "release 0x378"}));
+
+    lines().calls.clear();
+    Form1->Hide();
+    Form1->Show();
+    EXPECT_EQ(lines().calls, QStringList{"driver"});
+    EXPECT_TRUE(scriptedUi().messages.empty()) << scriptedUi().texts().join('\n').toStdString();
+}
+
+// A port that another process holds is never waited for: choosing it and raising its lines each
+// report the device, nothing is written, and once the port is free it is used again.
+TEST_F(AcquisitionTest, ABusyParallelPortIsReportedAndNotWaitedFor)
+{
+    const QString busy = QStringLiteral("The parallel port LPT1 (/dev/parport0) is in use by another program: the "
+                                        "shutter lines cannot be switched through it.");
+    chooseParallelRow(0);
+    lines().busyParallel.insert(0x378);
+    checkParallel();
+    EXPECT_EQ(Form1->Label5->text(), "LPT 1") << "the choice stands";
+    EXPECT_EQ(LptAddress, 888);
+    EXPECT_EQ(scriptedUi().texts(), QStringList{busy});
+    EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
+
+    scriptedUi().clear();
+    Form1->SpinEdit1->setValue(1);
+    Form1->Image1Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{busy});
+    EXPECT_TRUE(lines().dataRegister.empty()) << "nothing reaches a port another process holds";
+    Form1->Image6Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{busy}) << "dropping lines on a busy port stays silent";
+
+    lines().busyParallel.clear();
+    scriptedUi().clear();
+    Form1->Image1Click();
+    EXPECT_EQ(lines().dataRegister[0x378], 255);
+    Form1->Image6Click();
+    EXPECT_EQ(lines().dataRegister[0x378], 0);
+    EXPECT_EQ(lines().claimedParallel(), 0);
+    EXPECT_TRUE(scriptedUi().messages.empty());
 }
 
 TEST_F(AcquisitionTest, ClosingCameraControlClosesThePortAfterTheRunningExposure)

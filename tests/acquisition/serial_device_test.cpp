@@ -3,14 +3,22 @@
 // plain file for a parallel port that cannot be claimed.
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "acquisition_fixture.h"
 #include "frame/forms.h"
@@ -107,10 +115,36 @@ TEST(ParallelDevice, AFileThatCannotBeClaimedIsNoDriver)
     f.close();
     LinuxShutterLines lines(serialDevicePath, [&](std::uint16_t a) { return a == 0x378 ? fake : QString(); });
     EXPECT_FALSE(lines.parallelDriverRunning());
-    EXPECT_FALSE(lines.writeParallel(0x378, 255));
-    EXPECT_FALSE(lines.writeParallel(0x278, 255));
+    EXPECT_EQ(lines.writeParallel(0x378, 255), ParallelWrite::Failed);
+    EXPECT_EQ(lines.writeParallel(0x278, 255), ParallelWrite::Failed);
     lines.releaseParallel();
     EXPECT_EQ(f.size(), 0) << "nothing is written to a device that was not claimed";
+}
+
+// A claim of a parallel port sleeps while another process holds the port; the time limit
+// interrupts such a call. A read of an empty pipe sleeps the same way.
+TEST(ParallelDevice, ASleepingCallEndsAtItsTimeLimit)
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const int fd = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);  // a writer of its own: the read waits
+    ASSERT_GE(fd, 0);
+    char byte = 0;
+    QElapsedTimer clock;
+    clock.start();
+    errno = 0;
+    EXPECT_EQ(callWithTimeLimit(std::chrono::milliseconds(100), [&] { return int(::read(fd, &byte, 1)); }), -1);
+    EXPECT_EQ(errno, EINTR);
+    EXPECT_GE(clock.elapsed(), 90);
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // A call that returns in time keeps its result, and nothing interrupts what follows.
+    ASSERT_EQ(::write(fd, "x", 1), 1);
+    EXPECT_EQ(callWithTimeLimit(std::chrono::milliseconds(100), [&] { return int(::read(fd, &byte, 1)); }), 1);
+    EXPECT_EQ(byte, 'x');
+    ::usleep(200000);
+    ::close(fd);
 }
 
 class SerialDeviceWindow : public orv::test::AcquisitionTest {};

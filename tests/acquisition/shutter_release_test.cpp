@@ -87,7 +87,7 @@ private:
 };
 
 enum class LineRun { Exposure, TaskList, MirrorLockUp };
-enum class WayOut { CameraControlClosedLast, Exit, LauncherClosed, Sigterm };
+enum class WayOut { CameraControlClosedLast, Exit, LauncherClosed, Sigterm, Sigint, Sighup, Sigquit };
 enum class PortKind { Serial, Parallel };
 
 const char* nameOf(LineRun r)
@@ -107,8 +107,23 @@ const char* nameOf(WayOut w)
     case WayOut::Exit: return "Exit";
     case WayOut::LauncherClosed: return "launcher closed while camera control is hidden";
     case WayOut::Sigterm: return "SIGTERM";
+    case WayOut::Sigint: return "SIGINT";
+    case WayOut::Sighup: return "SIGHUP (the terminal closed)";
+    case WayOut::Sigquit: return "SIGQUIT";
     }
     return "";
+}
+
+// The signal of a way out that is one, else 0.
+int signalOf(WayOut w)
+{
+    switch (w) {
+    case WayOut::Sigterm: return SIGTERM;
+    case WayOut::Sigint: return SIGINT;
+    case WayOut::Sighup: return SIGHUP;
+    case WayOut::Sigquit: return SIGQUIT;
+    default: return 0;
+    }
 }
 
 class ShutterRelease : public AcquisitionTest {
@@ -159,23 +174,30 @@ protected:
         }
     }
 
-    // SIGTERM arrives while the program runs its event loop; returns the program's exit code.
-    static int terminate()
+    // `signal` arrives while the program runs its event loop; returns the program's exit code.
+    static int terminate(int signal)
     {
-        struct sigaction oldTerm = {}, oldInt = {};
-        sigaction(SIGTERM, nullptr, &oldTerm);
-        sigaction(SIGINT, nullptr, &oldInt);
+        const int caught[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+        struct sigaction old[4] = {};
+        for (int i = 0; i < 4; ++i) sigaction(caught[i], nullptr, &old[i]);
         QCoreApplication& app = *QCoreApplication::instance();
         endEventLoopOnTermination(app);
-        // A loop that the signal fails to end is ended with a code the test rejects.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(10000);
-        ::raise(SIGTERM);
-        const int code = runUntilProgramEnd(app);
-        sigaction(SIGTERM, &oldTerm, nullptr);
-        sigaction(SIGINT, &oldInt, nullptr);
+        int code = -1;
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) {
+            // Raising it would end the test binary itself, or do nothing at all.
+            ADD_FAILURE() << "no handler for signal " << signal;
+        } else {
+            // A loop that the signal fails to end is ended with a code the test rejects.
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            guard.start(10000);
+            ::raise(signal);
+            code = runUntilProgramEnd(app);
+        }
+        for (int i = 0; i < 4; ++i) sigaction(caught[i], &old[i], nullptr);
         return code;
     }
 };
@@ -185,8 +207,8 @@ TEST_F(ShutterRelease, EveryWayOutDropsAndClosesThePort)
     for (const PortKind kind : {PortKind::Serial, PortKind::Parallel}) {
         const QString port = kind == PortKind::Serial ? QStringLiteral("COM 2") : QStringLiteral("LPT 0x378");
         for (const LineRun run : {LineRun::Exposure, LineRun::TaskList, LineRun::MirrorLockUp}) {
-            for (const WayOut way :
-                 {WayOut::CameraControlClosedLast, WayOut::Exit, WayOut::LauncherClosed, WayOut::Sigterm}) {
+            for (const WayOut way : {WayOut::CameraControlClosedLast, WayOut::Exit, WayOut::LauncherClosed,
+                                     WayOut::Sigterm, WayOut::Sigint, WayOut::Sighup, WayOut::Sigquit}) {
                 SCOPED_TRACE(port.toStdString() + ", " + nameOf(run) + ", " + nameOf(way));
                 restart();
                 if (way == WayOut::LauncherClosed) Form38->Show();
@@ -208,10 +230,14 @@ TEST_F(ShutterRelease, EveryWayOutDropsAndClosesThePort)
                     Form38->close();
                     break;
                 case WayOut::Sigterm:
-                    code = terminate();
+                case WayOut::Sigint:
+                case WayOut::Sighup:
+                case WayOut::Sigquit:
+                    code = terminate(signalOf(way));
                     break;
                 }
-                if (way == WayOut::Sigterm) {
+                const bool bySignal = signalOf(way) != 0;
+                if (bySignal) {
                     EXPECT_EQ(code, 0);
                 } else {
                     EXPECT_EQ(scriptedUi().exitCodes, std::vector<int>{0});

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
@@ -81,6 +82,37 @@ TEST_F(EditorShell, DockableWindowShowsHidesAndDocksThroughItsDockWidget)
     Form15->setWindowTitle(QStringLiteral("Helligkeit"));
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Helligkeit"));
     Form15->setWindowTitle(QStringLiteral("Brightness"));
+}
+
+// A dockable window shown again after it was hidden (as an unpinned Apply hides it) keeps its
+// controls inside its dock widget, floating or docked: a window that centres itself on the
+// desktop does so only as a window of its own.
+TEST_F(EditorShell, DockableWindowShownAgainKeepsItsControlsInView)
+{
+    Form11->Show();
+    for (Form* w : std::initializer_list<Form*>{Form15, Form54, Form67, Form42, Form95, Form73, Form94}) {
+        QDockWidget* dock = dockWidgetOf(*w);
+        ASSERT_NE(dock, nullptr);
+        for (const bool floating : {true, false}) {
+            SCOPED_TRACE(w->windowTitle().toStdString() + (floating ? ", floating" : ", docked"));
+            dock->setFloating(floating);
+            for (int showing = 1; showing <= 3; ++showing) {
+                SCOPED_TRACE(showing);
+                w->Show();
+                QCoreApplication::processEvents();
+                const QRect area = dock->rect();
+                EXPECT_TRUE(area.contains(QRect(w->mapTo(dock, QPoint(0, 0)), w->size())))
+                    << "window at " << w->mapTo(dock, QPoint(0, 0)).x() << "," << w->mapTo(dock, QPoint(0, 0)).y();
+                for (QWidget* control : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (!control->isVisible()) continue;
+                    EXPECT_TRUE(area.intersects(QRect(control->mapTo(dock, QPoint(0, 0)), control->size())))
+                        << control->objectName().toStdString();
+                }
+                w->Hide();
+            }
+        }
+        dock->setFloating(true);
+    }
 }
 
 // The close hides every window working on the editor's image (docked ones and those opened from

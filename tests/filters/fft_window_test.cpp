@@ -481,6 +481,61 @@ TEST_F(SpectrumWindow, ForwardThenInverseRestoresTheImage)
     EXPECT_EQ(Form11->SpectrumWidth, 45);  // the spectrum is kept
 }
 
+// In colour mode "Inverse FFT" stays off whatever redraws the spectrum or opens one, and a press
+// that reaches it anyway changes nothing: no size, no plane, no undo slot.
+TEST_F(SpectrumWindow, InverseIsOffAndRefusedInColourMode)
+{
+    loadLayer(12, 9, pattern);
+    Form11->FFT1Click();
+    const QString saved = workFile(QStringLiteral("colour.fft"));
+    scriptedUi().saveAnswers.push_back(saved);
+    Form37->SaveFFT1Click();
+
+    TForm11& e = *Form11;
+    const int w = 20, h = 14;
+    e.RedPlane = makePlane(w, h, pattern);
+    e.GreenPlane = makePlane(w, h, pattern);
+    e.BluePlane = makePlane(w, h, pattern);
+    for (int c = 1; c <= 3; ++c) e.ChannelSize[c] = {w, h};
+    e.RedLoaded = e.GreenLoaded = e.BlueLoaded = true;
+    e.ImageWidth = w;
+    e.ImageHeight = h;
+    e.SetArraySize(w, h);
+    e.SelectionMask = makeMask(w, h);
+    e.RetouchMask = MaskPlane(w + 1, h + 1);
+    e.ActiveChannel = "rgb";
+    e.Lock1();
+    ASSERT_FALSE(Form37->Button2->isEnabled());
+
+    const std::function<void()> redraws[] = {
+        [] { Form37->DrawSpectrum(); },
+        [] { Form37->RadioButton2->click(); },
+        [&] {
+            scriptedUi().openAnswers.push_back(QStringList{saved});
+            Form37->Open1Click();
+        },
+    };
+    for (const auto& redraw : redraws) {
+        redraw();
+        EXPECT_FALSE(Form37->Button2->isEnabled());
+    }
+    EXPECT_TRUE(Form37->TrackBar1->isEnabled()) << "the spectrum itself stays usable";
+
+    snapshots = 0;
+    const ImagePlane red = makePlane(w, h, pattern);
+    Form37->Button2Click();
+    EXPECT_EQ(e.ImageWidth, w);
+    EXPECT_EQ(e.ImageHeight, h);
+    EXPECT_EQ(e.SelectionMask.columns(), w + 1);
+    EXPECT_EQ(e.LayerPlane.columns(), w + 10);
+    EXPECT_TRUE(test::samePixels(e.RedPlane, red, w, h));
+    EXPECT_EQ(snapshots, 0);
+
+    // Back in single-plane mode it comes back.
+    e.Red1Click();
+    EXPECT_TRUE(Form37->Button2->isEnabled());
+}
+
 TEST_F(SpectrumWindow, InverseTurnsNonNumbersIntoZeroAndClampsAbove)
 {
     SpectrumPlane re(kSide, kSide), im(kSide, kSide);

@@ -322,6 +322,12 @@ TEST_F(FilteringMasks, ColourModeOffersTheConvolutionMasksOnly)
     Form42->ComboBox1->setCurrentIndex(25);
     Form11->Lock1();
     EXPECT_EQ(Form42->ComboBox1->currentIndex(), -1);
+    // 21 filters in colour mode: item 21, the first neighbourhood routine, is gone.
+    Form11->UnLock1();
+    Form42->ComboBox1->setCurrentIndex(21);
+    Form11->Lock1();
+    EXPECT_EQ(Form42->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(Form42->ComboBox1->count(), 21);
     Form11->UnLock1();
     Form42->ComboBox1->setCurrentIndex(5);
     Form11->Lock1();

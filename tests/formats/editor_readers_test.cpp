@@ -461,16 +461,20 @@ TEST_F(EditorReadersTest, RefusedFilesLeaveTheDocumentAsItWas)
         }
     }
 
-    // Pipes and devices are refused at once, whatever reader their name chooses.
-    const QString pipe = testFile(QStringLiteral("pipe.bmp"));
-    QFile::remove(pipe);
-    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const char* device : {"zero.jpg", "zero.gif", "zero.png"}) {
-        QFile::remove(testFile(QLatin1String(device)));
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), testFile(QLatin1String(device))));
+    // Pipes and devices are refused at once, whatever reader their name chooses: the plug-in
+    // libraries (JPEG 2000) open the files they are handed by name, and never see these.
+    QStringList refused;
+    for (const char* pipe : {"pipe.bmp", "pipe.jp2", "pipe.jpc"}) {
+        refused << testFile(QLatin1String(pipe));
+        QFile::remove(refused.back());
+        ASSERT_EQ(mkfifo(QFile::encodeName(refused.back()).constData(), 0600), 0);
     }
-    for (const QString& path : {pipe, testFile(QStringLiteral("zero.jpg")), testFile(QStringLiteral("zero.gif")),
-                                testFile(QStringLiteral("zero.png"))}) {
+    for (const char* device : {"zero.jpg", "zero.gif", "zero.png", "zero.jp2"}) {
+        refused << testFile(QLatin1String(device));
+        QFile::remove(refused.back());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), refused.back()));
+    }
+    for (const QString& path : refused) {
         SCOPED_TRACE(path.toStdString());
         scriptedUi().clear();
         const HangGuard guard(path);

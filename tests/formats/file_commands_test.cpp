@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -530,6 +531,41 @@ TEST_F(FileCommandsTest, JpegSaveGoesThroughTheQualityDialog)
     EXPECT_TRUE(Form50->Button1Click());
     EXPECT_FALSE(Form50->Visible());
     EXPECT_EQ(calls, (std::vector<Call>{{"saveJPEG", name + ".jpg", 50}}));
+}
+
+// A window that a command shows after its file dialog becomes the active window with the
+// keyboard focus inside it, so that it answers keys at once rather than the editor behind it.
+TEST_F(FileCommandsTest, AWindowShownAfterTheFileDialogTakesTheFocus)
+{
+    recordEverything();
+    colourImage(4, 4);
+    const QString bmp = writeTestFile(QStringLiteral("p.bmp"), "x");
+    const QString jpg = writeTestFile(QStringLiteral("p.jpg"), "x");
+    Form85->RadioButton3->setChecked(true);  // "ask for channel to load"
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        Form* shown;
+    } cases[] = {
+        {"Saving JPEG", [&] { chooseSave(testFile(QStringLiteral("photo")), 2); }, Form50},
+        {"Opening bitmap", [&] { chooseOpen(bmp, 3); }, Form21},
+        {"Opening JPEG", [&] { chooseOpen(jpg, 6); }, Form49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form11->Show();
+        Form11->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), Form11);
+        c.command();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.shown->Visible());
+        EXPECT_EQ(QApplication::activeWindow(), c.shown);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(c.shown->isAncestorOf(QApplication::focusWidget()));
+        c.shown->Hide();
+    }
+    Form11->Hide();
 }
 
 TEST_F(FileCommandsTest, SaveRefusesWhatCannotBeWritten)

@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include "core/file_io.h"
 #include "document/windows/editor_window.h"
 #include "fits_fixtures.h"
 #include "formats/plugin_pictures.h"
@@ -270,6 +271,21 @@ TEST(ImagePluginContainers, RefusalsAndErrorCodes)
     }
     EXPECT_EQ(pluginSaveErrorText(4), QStringLiteral("Unsupported pixel format"));
     EXPECT_EQ(pluginSaveErrorText(9), QStringLiteral("Error writing image file: 9"));
+}
+
+// The read rule comes before the library sees the name: a file above the readers' byte limit (half
+// the memory budget) is refused without a call, as readImageBytes refuses it.
+TEST(ImagePluginContainers, AFileAboveTheReadLimitNeverReachesTheLibrary)
+{
+    const ImagePlugin& plugin = fullFake();
+    const QString path = writeTestFile(QStringLiteral("large.fake"), QByteArray("3 5 3 0 0 - -").leftJustified(3000, ' '));
+    const int loads = counter("full", "fakeLoadCalls");
+    setImageMemoryBudget(4096);
+    const PictureResult p = loadPluginPicture(plugin, path);
+    setImageMemoryBudget(kTestMemoryBudget);
+    EXPECT_EQ(p.error, QStringLiteral("Cannot read the file %1: File is too large").arg(path));
+    EXPECT_EQ(counter("full", "fakeLoadCalls"), loads);
+    EXPECT_TRUE(loadPluginPicture(plugin, path).ok()) << "within the limit it loads";
 }
 
 TEST(ImagePluginContainers, APictureTooLargeToHoldGetsTheReadersSizeRefusal)

@@ -118,6 +118,9 @@ TEST(PpmCodec, ReadsPlainAndBinaryLayouts)
         {"binary 16-bit", "P6\n3 1\n65535\n" + QByteArray::fromHex("0A0A 1414 1E1E C8C8 6464 0000 0000 3232 0000"),
          257, 65535},
         {"plain 16-bit", "P3 3 1 1000 100 200 300 2000 1000 0 0 500 0", 10, 1000},
+        // Leading zeros carry no value, however many there are (netpbm and Pillow read them so).
+        {"leading zeros", "P3 0003 01 000255 0000000010 020 " + QByteArray(60, '0') + "30 200 100 0000000000 0 50 00",
+         1, 255},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -157,6 +160,7 @@ TEST(PpmCodec, ReadsFilesLargerThanItsBuffer)
     QByteArray plain = "P3\n# made for the test\n700 400\n255\n";
     QByteArray binary = "P6\n700 400\n255\n";
     for (int i = 0; i < w * h * 3; ++i) {
+        if (i % 1000 == 500) plain += QByteArray(100, '0');  // some runs of zeros cross a buffer's end
         plain += QByteArray::number(sample(i));
         plain += i % 1000 == 999 ? "  # a comment\r\n" : i % 7 == 0 ? "\t" : " ";
         if (i == w * h * 3 / 2) plain += "# " + QByteArray(1500000, 'c') + "\n";
@@ -239,6 +243,7 @@ TEST(PpmCodec, RefusesWhatItCannotReadBeforeAllocating)
         {"plain word", "P3 1 1 255 1 x 3", "Sample 2 of 3: \"x\" is not a number"},
         {"plain glued", "P3 1 1 255 1 2a 3", "\"2a\" is not a number"},
         {"plain too large", "P3 1 1 255 1 70000 3", "70000 is larger than 65535"},
+        {"plain too large after zeros", "P3 1 1 255 1 000000000070000 3", "70000 is larger than 65535"},
         {"binary cut", "P6 2 1 255\n\x01\x02\x03\x04\x05", "5 bytes of 6"},
         {"binary 16-bit cut", "P6 1 1 256\n\x01\x02\x03\x04\x05", "5 bytes of 6"},
         {"binary glued", "P6 1 1 255", "No white space"},

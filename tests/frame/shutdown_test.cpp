@@ -6,13 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "document/windows/editor_window.h"
+#include "formats/fits_fixtures.h"
 #include "frame/forms.h"
 #include "frame/shutdown.h"
+#include "pixelops/windows/new_image_window.h"
 #include "support/editor_test.h"
 
 namespace orv::test {
@@ -151,6 +156,72 @@ TEST_F(CloseRule, LastVisibleEndsOthersOnlyHide)
             EXPECT_EQ(Form11->LayerPlane.columns(), 12) << "the image is kept";
         }
     }
+}
+
+// Every way an image comes into the editor counts as an image to lose, in colour and in
+// single-plane mode, on every path that ends the program: the readers that leave LayerPlane
+// alone (FITS) as much as those that allocate it.
+TEST_F(CloseRule, EveryLoadedImageAsksOnEveryPathThatEnds)
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(QColor(200, 100, 50));
+    const QString bmp = testFile(QStringLiteral("close.bmp"));
+    const QString jpeg = testFile(QStringLiteral("close.jpg"));
+    ASSERT_TRUE(picture.save(bmp, "BMP"));
+    ASSERT_TRUE(picture.save(jpeg, "JPEG"));
+    const ImagePlane fitsPlanes[3] = {patternPlane(3, 2, 0), patternPlane(3, 2, 1), patternPlane(3, 2, 2)};
+    const ImagePlane* planes[] = {&fitsPlanes[0], &fitsPlanes[1], &fitsPlanes[2]};
+    const QString fits1 = testFile(QStringLiteral("close1.fits"));
+    const QString fits3 = testFile(QStringLiteral("close3.fits"));
+    NullProgress progress;
+    ASSERT_TRUE(fits::writeFile(fits1, planes, 1, 3, 2, fits::SampleRange::Signed, progress));
+    ASSERT_TRUE(fits::writeFile(fits3, planes, 3, 3, 2, fits::SampleRange::Signed, progress));
+
+    struct Source {
+        const char* name;
+        std::function<void()> load;
+    };
+    const Source sources[] = {
+        {"FITS, one plane", [&] { ASSERT_TRUE(Form11->readFITSfile(fits1)); }},
+        {"FITS, three planes", [&] { ASSERT_TRUE(Form11->readFITSfile(fits3)); }},
+        {"FITS, then the green channel", [&] {
+             ASSERT_TRUE(Form11->readFITSfile(fits3));
+             Form11->Green1Click();
+         }},
+        {"BMP, colour", [&] { ASSERT_TRUE(Form11->readBMP_Windows(bmp, 4)); }},
+        {"BMP, one channel", [&] { ASSERT_TRUE(Form11->readBMP_Windows(bmp, 0)); }},
+        {"JPEG, colour", [&] { ASSERT_TRUE(Form11->readJPEG(jpeg, 4)); }},
+        {"JPEG, one channel", [&] { ASSERT_TRUE(Form11->readJPEG(jpeg, 2)); }},
+        {"new image", [] { Form82->Button1Click(); }},
+        {"new image, then the red channel", [] {
+             Form82->Button1Click();
+             Form11->Red1Click();
+         }},
+    };
+    enum Path { EditorClose, EditorExit, LauncherClose };
+    for (const Source& source : sources)
+        for (Path path : {EditorClose, EditorExit, LauncherClose}) {
+            SCOPED_TRACE(::testing::Message() << source.name << ", path " << path);
+            reset();
+            Form82->SpinEdit1->setValue(4);
+            Form82->SpinEdit2->setValue(3);
+            source.load();
+            ASSERT_TRUE(scriptedUi().messages.empty()) << scriptedUi().texts().join('\n').toStdString();
+            Form* closing = path == LauncherClose ? static_cast<Form*>(Form38) : Form11;
+            closing->Show();
+            scriptedUi().answers.push_back(MsgNo);
+
+            if (path == EditorExit)
+                Form11->Exit1Click();
+            else
+                closing->close();
+
+            EXPECT_EQ(scriptedUi().texts().join('\n').toStdString(), exitQuestion);
+            EXPECT_TRUE(scriptedUi().exitCodes.empty());
+            EXPECT_TRUE(closing->Visible());
+        }
+    Form82->SpinEdit1->setValue(800);
+    Form82->SpinEdit2->setValue(600);
 }
 
 TEST_F(CloseRule, CloseLauncherTextFollowsTheSameRule)

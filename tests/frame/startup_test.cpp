@@ -247,6 +247,17 @@ TEST_F(StartupCompletion, WithFitsFileOpensItAsOpenDoesAndTakesUndoSlotZero)
         for (int x = 1; x <= w; ++x)
             for (int y = 1; y <= h; ++y) ASSERT_EQ(slot->planes[p].plane[x][y], sample(x, y, p));
     }
+
+    // Two snapshots of the opened image: the reader's redraw commits (the background pattern's
+    // redraw at the end of reading the settings left the commit flag set), and the start-up
+    // then takes its own.
+    const auto earlier = readUndoSlot(TForm20::historyFolder(), 1, &error);
+    ASSERT_TRUE(earlier) << error.toStdString();
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_EQ(earlier->planes[p].size.width, w);
+        EXPECT_TRUE(samePixels(earlier->planes[p].plane, slot->planes[p].plane, w, h)) << p;
+    }
+    EXPECT_FALSE(undoSlotExists(TForm20::historyFolder(), 2));
 }
 
 TEST_F(StartupCompletion, NoUndoSlotWhenUndoIsOff)

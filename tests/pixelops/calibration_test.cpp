@@ -108,6 +108,12 @@ TEST(Calibration, DocumentedCasesAtEveryWeight)
          [](ImagePlane& p, const MaskPlane& m, int w, int h) { return removeOffsetAuto(p, m, w, h); }, 1, 2, 20, 0, 10},
         {"offset manual limit 0", 2, 1, [](int x, int) -> std::uint16_t { return x == 1 ? 0 : 1; },
          [](ImagePlane& p, const MaskPlane& m, int w, int h) { return zeroAtOrBelow(p, m, w, h, 0); }, 2, 1, 1, 1, 1},
+        // {1, 2}: the mean round(1.5) = 2 equals the second sample, which is zeroed too.
+        {"offset auto at the mean", 2, 1, [](int x, int) -> std::uint16_t { return static_cast<std::uint16_t>(x); },
+         [](ImagePlane& p, const MaskPlane& m, int w, int h) { return removeOffsetAuto(p, m, w, h); }, 2, 1, 2, 0, 1},
+        // {2, 3} with the limit 2: the sample equal to the limit is zeroed, 3 is kept.
+        {"offset manual at the limit", 2, 1, [](int x, int) -> std::uint16_t { return static_cast<std::uint16_t>(x + 1); },
+         [](ImagePlane& p, const MaskPlane& m, int w, int h) { return zeroAtOrBelow(p, m, w, h, 2); }, 1, 1, 2, 0, 1},
     };
     for (const WeightedCase& c : cases) {
         const std::pair<std::uint8_t, std::uint16_t> weights[] = {{0, c.at0}, {255, c.at255}, {128, c.at128}};
@@ -347,6 +353,20 @@ TEST(Calibration, BloomingFillsWideStreaksFromTheLeft)
     EXPECT_EQ(bloomingStreakPixels(2, 1000), 20);
     EXPECT_EQ(bloomingStreakPixels(5, 50), 2);  // 2.5 rounds to even
     EXPECT_EQ(bloomingStreakPixels(7, 50), 4);  // 3.5 rounds to even
+    // p / 100 is taken first, in extended precision: 0.15 lies a little above 15 / 100, so
+    // 0.15 × 190 lies above 28.5 and 0.15 × 100 above 15.
+    EXPECT_EQ(bloomingStreakPixels(15, 190), 29);
+
+    // The same product is the threshold: at p = 15 a streak of 15 in 100 rows is too short, one
+    // of 16 is long enough.
+    for (const int length : {15, 16}) {
+        SCOPED_TRACE(length);
+        ImagePlane tall = makePlane(3, 100, [&](int x, int y) -> std::uint16_t {
+            return x == 2 && y <= length ? 9000 : 7;
+        });
+        ASSERT_TRUE(removeBlooming(tall, makeMask(3, 100), 3, 100, 15, 1000, none));
+        EXPECT_EQ(tall[2][1], length == 16 ? 7 : 9000);
+    }
 }
 
 // ---- Threads ---------------------------------------------------------------------------------------------

@@ -80,6 +80,8 @@ TEST(ColourLuminance, AgreesWithExtendedPrecision)
     EXPECT_GT(ties8, 10);
     EXPECT_EQ(luminance(65535, 65535, 65535), 65535);
     EXPECT_EQ(luminance8(65535, 65535, 65535), 255);
+    // 0.11 × 38550 / 257 is 16.5 exactly, also in extended precision: halves go to even.
+    EXPECT_EQ(luminance8(0, 0, 38550), 16);
 }
 
 // The Part's own cases.
@@ -348,6 +350,12 @@ TEST_F(ColourEffects, WeightCentresMarkEachBlock)
     const ImagePlane smallBefore = small.clone();
     ASSERT_TRUE(markWeightCentres(small, 10, 10));
     EXPECT_TRUE(test::samePlane(small, smallBefore));
+
+    // 35 × 10, black: round(35 / 20) = 2 blocks of 17 columns (not 35 / 20 = 1 block), each marked
+    // at its first column; round(10 / 20) = 0 blocks along the columns.
+    ImagePlane wide = makePlane(35, 10, [](int, int) { return std::uint16_t(0); });
+    ASSERT_TRUE(markWeightCentres(wide, 35, 10));
+    for (int x = 1; x <= 35; ++x) EXPECT_EQ(wide[x][4], x == 1 || x == 18 ? 65535 : 0) << x;
 
     // 40 × 40 with one bright column at x = 7: along rows, blocks of 20 columns put the dot at
     // x = 7 (first block) and x = 21 (a black block counts its first sample); along columns the

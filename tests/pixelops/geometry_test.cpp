@@ -161,11 +161,14 @@ ImagePlane rotatedByDefinition(const ImagePlane& in, int w, int h, double angle,
         for (int j = 0; j < h; ++j) {
             const long double X = cx + (i - cx) * c - (j - cy) * s;
             const long double Y = cy + (i - cx) * s + (j - cy) * c;
-            if (X < 0 || X > w - 1 || Y < 0 || Y > h - 1) continue;
             if (!interpolate) {
-                out[i + 1][j + 1] = in[roundHalfEven(X) + 1][roundHalfEven(Y) + 1];
+                // X is rounded before its range test, Y is tested as it is.
+                const long double nearX = roundHalfEven(X);
+                if (nearX < 0 || nearX > w - 1 || Y < 0 || Y > h - 1) continue;
+                out[i + 1][j + 1] = in[static_cast<int>(nearX) + 1][roundHalfEven(Y) + 1];
                 continue;
             }
+            if (X < 0 || X > w - 1 || Y < 0 || Y > h - 1) continue;
             const long double fx = std::floor(X), fy = std::floor(Y);
             const long double ax = X - fx, ay = Y - fy;
             const int x0 = static_cast<int>(fx) + 1, y0 = static_cast<int>(fy) + 1;

@@ -196,6 +196,13 @@ TEST(RedEye, ManualReductionGreysTheCentreAndWeakensOutwards)
     reduceRedEye(strong.r, strong.g, strong.b, 9, 9, 5, 4, 7, 9, none);
     reduceRedEye(weak.r, weak.g, weak.b, 9, 9, 5, 4, 7, 1, none);
     EXPECT_LT(strong.r[7][5], weak.r[7][5]);
+
+    // 2R = 3G is red (R / 1.5 ≥ G): at the centre it turns grey.
+    const Pixel edge{3000, 2000, 100};
+    ColourPlanes atEdge(3, 3, [&](int, int) { return edge; });
+    ASSERT_TRUE(reduceRedEye(atEdge.r, atEdge.g, atEdge.b, 3, 3, 2, 1, 3, 5, none));
+    const auto edgeGrey = static_cast<std::uint16_t>(std::nearbyint(redEyeLuminance(edge[0], edge[1], edge[2])));
+    EXPECT_EQ(atEdge.at(2, 2), (Pixel{edgeGrey, edgeGrey, edgeGrey}));
 }
 
 TEST(RedEye, ReadoutAveragesTheBoxUnderTheCursor)

@@ -69,6 +69,7 @@ TEST(Binning, EachRuleOnOneBlock)
         {"zeros by RMS", 3, BinMethod::Rms, 0, zeros9, 0},
         {"zeros by RMS in colour mode", 2, BinMethod::Rms, 1, {0, 0, 0, 0}, 0},  // √(1/4) = 0.5 → 0
         {"RMS with its start", 2, BinMethod::Rms, 1, {3, 3, 3, 3}, 3},
+        {"RMS with its start on a non-zero block", 2, BinMethod::Rms, 1, {4, 4, 4, 0}, 4},  // √(49 / 4) = 3.5 → 4; √12 → 3
         {"RMS", 2, BinMethod::Rms, 0, {1, 1, 1, 5}, 3},  // √7 = 2.65
         {"zeros by RM10", 3, BinMethod::Rm10, 0, zeros9, 1},
         {"saturated RM10", 2, BinMethod::Rm10, 0, full4, 65535},

@@ -170,7 +170,7 @@ TEST(Threshold, MatchesTheNumpyModel)
         MaskPlane mask = makeMask(w, h);
         for (int x = 1; x <= w; ++x)
             for (int y = 1; y <= h; ++y) mask[x][y] = static_cast<std::uint8_t>(std::array{0, 128, 255}[(x + 2 * y) % 3]);
-        for (const std::int32_t c : {1, 30001, 30003, 30005, 65535, 0, 70000}) {
+        for (const std::int32_t c : {1, 30001, 30003, 30005, 65535, 0, 70000, 30002}) {
             ColourImage out = image.copy();
             ASSERT_TRUE(applyThreshold(out.red, out.green, out.blue, mask, w, h, c));
             const QString in = cases.planes(image, "fixed_in");
@@ -300,6 +300,18 @@ TEST(Threshold, CasesWithoutAModel)
         }
         want.push_back(0);
         EXPECT_EQ(progress.values, want);
+    }
+
+    // A tile of the bins 0 and 100 has T = 100; a pixel whose luminance is exactly 100 × 257 − ½
+    // rounds (halves to even) to 25700 and is white, as is 25700 itself.
+    {
+        const Rgb tie{25399, 25439, 27829};  // 0.299 R + 0.587 G + 0.114 B = 25699.5
+        ColourImage out(4, 1, [&](int x, int) { return x <= 2 ? grey(0) : x == 3 ? grey(25700) : tie; });
+        EXPECT_EQ(estimateThreshold(out.red, out.green, out.blue, 4, 1, ThresholdMethod::KSW, none), 25700);
+        ASSERT_TRUE(applyLocalThreshold(out.red, out.green, out.blue, 4, 1, ThresholdMethod::KSW, 4, none));
+        EXPECT_EQ(out.green[1][1], 0);
+        EXPECT_EQ(out.green[3][1], 65535);
+        EXPECT_EQ(out.green[4][1], 65535);
     }
 
     // A bin size above the width: one partial column of tiles, progress 0 then 100.

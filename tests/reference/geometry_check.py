@@ -10,7 +10,8 @@ np.rot90(A, 1); the FITS sizes NAXIS1 and NAXIS2 swap with the turn.
 Free rotation: the source position of destination offset (i, j) is computed in numpy's extended
 precision (the x87 type on amd64, with the C library's cosl and sinl) exactly as the program
 defines it, X = Cx + (i - Cx)*c - (j - Cy)*s, Y = Cy + (i - Cx)*s + (j - Cy)*c; positions outside
-0 <= X <= W - 1, 0 <= Y <= H - 1 give 0. scipy.ndimage.map_coordinates samples the picture there
+0 <= X <= W - 1, 0 <= Y <= H - 1 give 0 (with nearest sampling X is rounded first, halves to
+even, and then tested). scipy.ndimage.map_coordinates samples the picture there
 (order 0: nearest, order 1: bilinear, mode 'constant'). scipy rounds ties of the position upwards
 and the program to even, so at a tie either neighbour is accepted; bilinear values are rounded
 halves to even and may differ by 1 only where scipy's double-precision value lies at a tie."""
@@ -56,6 +57,12 @@ def positions(h, w, angle):
 def check_rotation(before, after, mode, angle):
     h, w = before.shape
     x, y, inside = positions(h, w, angle)
+    if mode == "nearest":
+        # Nearest sampling rounds X (halves to even) before its range test and tests Y as it is;
+        # the positions let in that way sample the edge column they round to.
+        xr = np.rint(x)
+        inside = (xr >= 0) & (xr <= w - 1) & (y >= 0) & (y <= h - 1)
+        x = np.clip(x, L(0), L(w - 1))
     problems = []
     if np.any(after[~inside] != 0):
         problems.append(f"{np.count_nonzero(after[~inside])} pixels from outside are not 0")

@@ -467,8 +467,13 @@ void TForm4::startConversion(const QStringList& inputs)
     }
     const QString progress = orv::progressFilePath(Form1->ProgramFolder);
     QDir().mkpath(QFileInfo(progress).absolutePath());
-    // A progress file left by an earlier (aborted) run must not be taken for this one.
+    // A progress file left by an earlier (aborted) run must not be taken for this one, nor the
+    // histograms an earlier run wrote for these inputs (the converter writes them anew; without
+    // "Show Histogram" it writes none and a text file beside an input is not ours to delete).
     QFile::remove(progress);
+    if (CheckBox5->isChecked())
+        for (const QString& input : inputs)
+            if (const QString histogram = orv::histogramFilePath(input); histogram != input) QFile::remove(histogram);
     Form9->beginConversion();
     const QStringList arguments = orv::converterArguments(converterOptions(inputs));
     ConversionAborted = 0;

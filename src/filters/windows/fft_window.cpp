@@ -300,9 +300,11 @@ void TForm37::FormClose(CloseAction& action)
 void TForm37::EnableSpectrumControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, RadioButton4,
-                                                       RadioButton5, Button2, TrackBar1, TrackBar4, ToolButton1,
+                                                       RadioButton5, TrackBar1, TrackBar4, ToolButton1,
                                                        ToolButton3, ToolButton4})
         w->setEnabled(true);
+    // "Inverse FFT" writes the edited plane: the editor's colour mode keeps it off.
+    Button2->setEnabled(Form11->ActiveChannel != "rgb");
     for (QAction* a : {SavetoBMP1, SavetoBMP2, SaveFFT1}) a->setEnabled(true);
     Filters1->menuAction()->setEnabled(true);
 }
@@ -457,6 +459,8 @@ void TForm37::Button2Click()
 {
     TForm11& editor = *Form11;
     if (!orv::hasSpectrum(editor.SpectrumRe, editor.SpectrumIm)) return;
+    // The colour planes would keep their size while the document took the spectrum's.
+    if (editor.ActiveChannel == "rgb") return;
     const std::int32_t w = editor.SpectrumWidth;
     const std::int32_t h = editor.SpectrumHeight;
     auto gauge = editor.toneGauge();

@@ -74,16 +74,6 @@ std::vector<MaskCase> maskTable()
 
 } // namespace
 
-// The instruction sets this CPU can run; every one must give the serial loop's samples.
-std::vector<convolution_detail::Isa> isas()
-{
-    using convolution_detail::Isa;
-    std::vector<Isa> out = {Isa::Generic};
-    if (convolution_detail::bestIsa() >= Isa::Avx2) out.push_back(Isa::Avx2);
-    if (convolution_detail::bestIsa() >= Isa::Avx512) out.push_back(Isa::Avx512);
-    return out;
-}
-
 // Every fast path gives exactly the samples of the serial loop: integer and double sums, edge
 // rows and columns, block remainders, the selection shortcuts, one or three planes, both orders,
 // every instruction set.
@@ -109,7 +99,7 @@ TEST(Convolution, FastPathsMatchTheSerialLoop)
                     RecordingProgress slowProgress;
                     ASSERT_TRUE(convolveImageReference(sp, sel, sz.w, sz.h, mc.mask, mc.offset, mc.gain, order,
                                                        slowProgress));
-                    for (auto isa : isas()) {
+                    for (auto isa : test::instructionSets()) {
                         ImagePlane fast[3];
                         std::vector<ImagePlane*> fp;
                         for (int p = 0; p < planeCount; ++p) {
@@ -210,7 +200,7 @@ TEST(Convolution, SumsReachTheCallerAsTheSerialLoopSumsThem)
                 const auto slow = run([&](std::span<ImagePlane* const> ptrs, const auto& write, const auto& rowDone) {
                     return convolveSumsReference(ptrs, w, h, mask, border, write, rowDone);
                 });
-                for (auto isa : isas())
+                for (auto isa : test::instructionSets())
                     for (convolution_detail::Tuning tuning : tunings) {
                         if (h > 512 && tuning.phaseWork < 1e6) continue;  // the chunks need no more than one division
                         tuning.maxIsa = isa;

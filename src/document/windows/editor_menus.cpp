@@ -108,7 +108,7 @@ const EditorMenuRow kRows[] = {
     {"Optimizehistogram1", "Exponential1", "Exponential", "", 0, &E::Exponential1Click},
     {"Optimizehistogram1", "CDF1", "CDF", "", 0, &E::CDF1Click},
     {"Filters1", "", "", "", kSeparator},
-    {"Filters1", "Sharpening1", "Sharpening...", "", 0, nullptr, 73, false},
+    {"Filters1", "Sharpening1", "Sharpening...", "", 0, nullptr, 73, true},
     {"Filters1", "Houghtransform1", "Hough transform...", "", 0, nullptr, 69, false},
     {"Filters1", "Frequencydomain1", "Frequency domain", "", kMenu},
     {"Frequencydomain1", "FFT1", "FFT (512x512)", "", 0, &E::FFT1Click},
@@ -140,7 +140,7 @@ const EditorMenuRow kRows[] = {
     {"Reducecolors1", "N2bpp1", "2 bpp (64 colors)", "", 0, &E::N2bpp1Click},
     {"Colors1", "Colorize1", "Decolorize...", "", 0, nullptr, 25, true},
     {"RGBfilters1", "", "", "", kSeparator},
-    {"RGBfilters1", "Unsharpmask1", "Unsharp mask...", "", 0, nullptr, 94, false},
+    {"RGBfilters1", "Unsharpmask1", "Unsharp mask...", "", 0, nullptr, 94, true},
     {"RGBfilters1", "Sharpening2", "Sharpening", "", kMenu},
     {"Sharpening2", "Lightsharpening1", "Light ", "", 0, &E::Lightsharpening1Click},
     // "Laplace " and "Smart" run buttons of the "Tools - shortcuts" window: they come with it.
@@ -155,7 +155,7 @@ const EditorMenuRow kRows[] = {
     // ---- Effects ----
     {"MainMenu1", "Effects1", "Effects", "", kMenu | kDisabled},
     {"Effects1", "Artistic1", "Artistic", "", kMenu},
-    {"Artistic1", "Blurglow1", "Blur (glow)...", "", 0, nullptr, 71, false},
+    {"Artistic1", "Blurglow1", "Blur (glow)...", "", 0, nullptr, 71, true},
     {"Artistic1", "Addnoise1", "Add noise...", "", 0, nullptr, 70, true},
     {"Artistic1", "Diffuse1", "Diffuse...", "", 0, nullptr, 76, true},
     {"Artistic1", "Oldphotography1", "Old photography...", "", 0, &E::Oldphotography1Click, 86, true},

@@ -186,6 +186,22 @@ template <bool kSums>
         finish8(pm, s, o.old + i, o.sel + i, o.out + i);
 }
 
+// The outputs from `from` on that a run's blocks leave: eight lanes at a time while they last,
+// then one by one; every lane sums its taps in the scalar order.
+template <bool kSums>
+[[gnu::always_inline]] inline void tailRun(const PreparedMask& pm, const double* const* taps, int from, int count,
+                                           const RunOutput& o)
+{
+    const std::size_t nt = pm.weight.size();
+    int i = from;
+    for (; i + 8 <= count; i += 8) {
+        v8d a = {};
+        for (std::size_t t = 0; t < nt; ++t) a = a + pm.weight[t] * load<v8d>(taps[t] + i);
+        emit8<kSums>(pm, a, o, i);
+    }
+    scalarRun<kSums>(pm, taps, i, count, o);
+}
+
 template <bool kSums>
 void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const RunOutput& o)
 {
@@ -220,7 +236,7 @@ void runGeneric(const PreparedMask& pm, const double* const* taps, int count, co
             for (int k = 0; k < 4; ++k) a[k] = a[k] + pm.weight[t] * load<v8d>(taps[t] + i + 8 * k);
         for (int k = 0; k < 4; ++k) emit8<kSums>(pm, a[k], o, i + 8 * k);
     }
-    scalarRun<kSums>(pm, taps, i, count, o);
+    tailRun<kSums>(pm, taps, i, count, o);
 }
 
 // ---- AVX2 ------------------------------------------------------------------------------------
@@ -333,7 +349,7 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int cou
         }
         for (int k = 0; k < 4; ++k) fin.emit<kSums>(s[2 * k], s[2 * k + 1], o, i + 8 * k);
     }
-    scalarRun<kSums>(pm, taps, i, count, o);
+    tailRun<kSums>(pm, taps, i, count, o);
 }
 
 // ---- AVX-512 ---------------------------------------------------------------------------------
@@ -446,7 +462,7 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const double* const* taps, int
         }
         for (int k = 0; k < 4; ++k) fin.emit<kSums>(s[2 * k], s[2 * k + 1], o, i + 16 * k);
     }
-    scalarRun<kSums>(pm, taps, i, count, o);
+    tailRun<kSums>(pm, taps, i, count, o);
 }
 
 void widenGeneric(const std::uint16_t* from, std::size_t n, double* to)

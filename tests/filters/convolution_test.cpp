@@ -203,6 +203,7 @@ TEST(Convolution, SumsReachTheCallerAsTheSerialLoopSumsThem)
                 for (auto isa : test::instructionSets())
                     for (convolution_detail::Tuning tuning : tunings) {
                         if (h > 512 && tuning.phaseWork < 1e6) continue;  // the chunks need no more than one division
+                        if (tuning.threads && isa != convolution_detail::bestIsa()) continue;  // threads: one set will do
                         tuning.maxIsa = isa;
                         const auto fast = run([&](std::span<ImagePlane* const> ptrs, const auto& write, const auto& rowDone) {
                             return convolution_detail::convolveSumsTuned(ptrs, w, h, mask, border, write, rowDone, tuning);

@@ -13,7 +13,8 @@
 // image on OpenCV's own threads (there it convolves through a DFT, which is not exact and which
 // the engine does not use). BM_Peer measures the whole-image call on its own. The plane is
 // column-major, so OpenCV sees it as a W × H matrix (the kernels are symmetric, so they need no
-// transposing).
+// transposing). On a machine shared with other work, run with OMP_WAIT_POLICY=passive: OpenMP's
+// idle threads would otherwise spin while OpenCV's (TBB) run the whole-image peer.
 
 #include <benchmark/benchmark.h>
 

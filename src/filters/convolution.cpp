@@ -63,13 +63,17 @@ std::vector<double> savitzkyGolayCoefficients(int item)
 
 namespace {
 
+bool planeArgumentsValid(std::span<ImagePlane* const> planes, int width, int height, std::size_t maskLength)
+{
+    if (maskRadius(maskLength) < 0 || width < 1 || height < 1 || planes.empty()) return false;
+    return std::all_of(planes.begin(), planes.end(),
+                       [&](const ImagePlane* p) { return p && p->contains(width, height); });
+}
+
 bool imageArgumentsValid(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                          int height, std::size_t maskLength)
 {
-    if (maskRadius(maskLength) < 0 || width < 1 || height < 1 || planes.empty()) return false;
-    if (!selection.contains(width, height)) return false;
-    return std::all_of(planes.begin(), planes.end(),
-                       [&](const ImagePlane* p) { return p && p->contains(width, height); });
+    return planeArgumentsValid(planes, width, height, maskLength) && selection.contains(width, height);
 }
 
 bool bandArgumentsValid(const ImagePlane& plane, const MaskPlane& selection, int width, int height,
@@ -153,8 +157,7 @@ bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& se
         runPlanes<T>(planes, width, height, pm.radius, work, style, pm.isa, tuning, progress,
                      [&](int p, int x, const T* const* columns, int y0, int rows) {
                          const T* taps[kMaxTaps];
-                         const std::size_t nt = pm.weight.size();
-                         for (std::size_t t = 0; t < nt; ++t) taps[t] = columns[pm.dx[t] + pm.radius] + pm.dy[t];
+                         pointTaps(pm, columns, 0, taps);
                          ImagePlane& plane = *planes[static_cast<std::size_t>(p)];
                          filterRun(pm, taps, rows, plane[x] + y0, selection[x] + y0, plane[x] + y0);
                      });
@@ -166,7 +169,55 @@ bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPlane& se
     return true;
 }
 
+bool convolveSumsTuned(std::span<ImagePlane* const> planes, int width, int height, std::span<const double> mask,
+                       ConvolutionBorder border, const ConvolutionSumWriter& write, const ConvolutionRowDone& rowDone,
+                       const Tuning& tuning)
+{
+    if (!planeArgumentsValid(planes, width, height, mask.size())) return false;
+    const PreparedMask pm = prepareMask(mask, maskRadius(mask.size()), 0.0, 1.0, tuning.maxIsa);
+    const std::int64_t work = static_cast<std::int64_t>(pm.weight.size()) + 4;
+    // Sums of one run go to the writer in chunks of a stack buffer; a chunk is a whole number of
+    // vector blocks, so only the last chunk of a run has a scalar tail.
+    constexpr int kChunk = 512;
+    auto sumColumns = [&](auto sample) {
+        using T = decltype(sample);
+        // Row phases: the writer's callers report progress by rows.
+        PlanePass<T> pass(width, height, pm.radius, work, false, border, pm.isa, tuning);
+        for (std::size_t p = 0; p < planes.size(); ++p) {
+            const int plane = static_cast<int>(p);
+            pass.run(
+                *planes[p],
+                [&](int x, const T* const* columns, int y0, int rows) {
+                    const T* taps[kMaxTaps];
+                    alignas(64) double sums[kChunk];
+                    for (int done = 0; done < rows; done += kChunk) {
+                        const int count = std::min(kChunk, rows - done);
+                        pointTaps(pm, columns, done, taps);
+                        sumRun(pm, taps, count, sums);
+                        write(plane, x, y0 + done, count, sums);
+                    }
+                },
+                [&](int first, int last) {
+                    if (rowDone)
+                        for (int y = first; y <= last; ++y) rowDone(plane, y);
+                });
+        }
+    };
+    if (pm.exactInteger)
+        sumColumns(std::uint16_t{});
+    else
+        sumColumns(double{});
+    return true;
+}
+
 } // namespace convolution_detail
+
+bool convolveSums(std::span<ImagePlane* const> planes, int width, int height, std::span<const double> mask,
+                  ConvolutionBorder border, const ConvolutionSumWriter& write, const ConvolutionRowDone& rowDone)
+{
+    return convolution_detail::convolveSumsTuned(planes, width, height, mask, border, write, rowDone,
+                                                 convolution_detail::Tuning{});
+}
 
 bool convolveImage(std::span<ImagePlane* const> planes, const MaskPlane& selection, int width,
                    int height, std::span<const double> mask, double offset, double gain,
@@ -234,6 +285,26 @@ bool convolveBorderBand(ImagePlane& plane, const MaskPlane& selection, int width
 
 namespace {
 
+// The working copy of a plane for a mask of radius r: pixel (x, y) at (x + r, y + r), the border
+// following `border`.
+void fillWorkingCopy(ImagePlane& copy, const ImagePlane& plane, int width, int height, int r, ConvolutionBorder border)
+{
+    using convolution_detail::borderIndex;
+    for (int i = 1; i <= width + 2 * r; ++i)
+        for (int j = 1; j <= height + 2 * r; ++j)
+            copy[i][j] = plane[borderIndex(i - r, width, r, border)][borderIndex(j - r, height, r, border)];
+}
+
+// The weighted sum around copy position (cx, cy), every coefficient summed, dx outer and dy inner.
+double referenceSum(const ImagePlane& copy, std::span<const double> mask, int r, int cx, int cy)
+{
+    const int size = 2 * r + 1;
+    double s = 0.0;
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy) s += mask[static_cast<std::size_t>((dy + r) * size + dx + r)] * copy[cx + dx][cy + dy];
+    return s;
+}
+
 std::uint16_t referencePixel(double s, double n, double gain, double offset, bool halfway, std::uint8_t m,
                              std::uint16_t old)
 {
@@ -251,24 +322,16 @@ bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane
 {
     if (!imageArgumentsValid(planes, selection, width, height, mask.size())) return false;
     const int r = maskRadius(mask.size());
-    const int size = 2 * r + 1;
     const double n = normalisationFactor(mask);
-    auto coefficient = [&](int dx, int dy) { return mask[static_cast<std::size_t>((dy + r) * size + dx + r)]; };
-    using convolution_detail::borderIndex;
 
-    // Pixel (x, y) sits at (x + r, y + r); the border follows the style's rule.
     ImagePlane copy(width + 2 * r + 1, height + 2 * r + 1);
     convolution_detail::LineGauge gauge(progress, style, static_cast<int>(planes.size()), width, height, r);
     for (std::size_t p = 0; p < planes.size(); ++p) {
         ImagePlane& plane = *planes[p];
-        for (int i = 1; i <= width + 2 * r; ++i)
-            for (int j = 1; j <= height + 2 * r; ++j)
-                copy[i][j] = plane[borderIndex(i - r, width, r, style.border)][borderIndex(j - r, height, r, style.border)];
+        fillWorkingCopy(copy, plane, width, height, r, style.border);
         gauge.beginPlane();
         auto filterPixel = [&](int x, int y) {
-            double s = 0.0;
-            for (int dx = -r; dx <= r; ++dx)
-                for (int dy = -r; dy <= r; ++dy) s += coefficient(dx, dy) * copy[x + r + dx][y + r + dy];
+            const double s = referenceSum(copy, mask, r, x + r, y + r);
             plane[x][y] = referencePixel(s, n, gain, offset, style.halfway, selection[x][y], plane[x][y]);
         };
         if (gauge.byColumns()) {
@@ -295,13 +358,32 @@ bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane
                                   progress);
 }
 
+bool convolveSumsReference(std::span<ImagePlane* const> planes, int width, int height,
+                           std::span<const double> mask, ConvolutionBorder border,
+                           const ConvolutionSumWriter& write, const ConvolutionRowDone& rowDone)
+{
+    if (!planeArgumentsValid(planes, width, height, mask.size())) return false;
+    const int r = maskRadius(mask.size());
+    ImagePlane copy(width + 2 * r + 1, height + 2 * r + 1);
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+        fillWorkingCopy(copy, *planes[p], width, height, r, border);
+        for (int y = 1; y <= height; ++y) {
+            for (int x = 1; x <= width; ++x) {
+                const double s = referenceSum(copy, mask, r, x + r, y + r);
+                write(static_cast<int>(p), x, y, 1, &s);
+            }
+            if (rowDone) rowDone(static_cast<int>(p), y);
+        }
+    }
+    return true;
+}
+
 bool convolveBorderBandReference(ImagePlane& plane, const MaskPlane& selection, int width,
                                  int height, std::int32_t bandWidth, std::span<const double> mask,
                                  double offset, double gain, Progress& progress)
 {
     if (!bandArgumentsValid(plane, selection, width, height, mask.size())) return false;
     const int r = maskRadius(mask.size());
-    const int size = 2 * r + 1;
     const double n = normalisationFactor(mask);
     ImagePlane copy(width + 1, height + 1);
     for (int x = 0; x <= width; ++x)
@@ -310,10 +392,7 @@ bool convolveBorderBandReference(ImagePlane& plane, const MaskPlane& selection, 
     for (int y = r + 1; y <= height - r; ++y) {
         for (int x = r + 1; x <= width - r; ++x) {
             if (!(y < band || y > height - 1 - band || x < band || x > width - band)) continue;
-            double s = 0.0;
-            for (int dx = -r; dx <= r; ++dx)
-                for (int dy = -r; dy <= r; ++dy)
-                    s += mask[static_cast<std::size_t>((dy + r) * size + dx + r)] * copy[x + dx][y + dy];
+            const double s = referenceSum(copy, mask, r, x, y);
             plane[x][y] = referencePixel(s, n, gain, offset, false, selection[x][y], plane[x][y]);
         }
         progress.setFraction(y, height - 1);

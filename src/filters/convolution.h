@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -97,6 +98,21 @@ bool convolveImage(std::span<ImagePlane* const> planes, const MaskPlane& selecti
                    int height, std::span<const double> mask, double offset, double gain,
                    ConvolutionProgress order, Progress& progress);
 
+// Receives the weighted sums of convolveSums: sums[i] (i < count) is the sum s of pixel
+// (x, y + i) of planes[plane]. Rows y..y + count − 1 of that column still hold their original
+// samples when it runs, and it may write them, but no other samples. It runs on several threads
+// at once, for different columns.
+using ConvolutionSumWriter = std::function<void(int plane, int x, int y, int count, const double* sums)>;
+// Runs after row `row` (1..height) of planes[plane] is written, rows in order, on the calling
+// thread between blocks of work; may be empty.
+using ConvolutionRowDone = std::function<void(int plane, int row)>;
+
+// The weighted sum s of every pixel of each plane in turn (x = 1..width, y = 1..height), summed as
+// convolveImage sums it (dx outer, dy inner, in double) with the border rule `border`, handed to
+// `write` as it is: not normalised, clamped or blended. Every sum reads original samples only.
+bool convolveSums(std::span<ImagePlane* const> planes, int width, int height, std::span<const double> mask,
+                  ConvolutionBorder border, const ConvolutionSumWriter& write, const ConvolutionRowDone& rowDone);
+
 // Filters the band of the plane within bandWidth of its edges: candidates are x = r + 1..W − r,
 // y = r + 1..H − r, and a candidate is filtered when y < bandWidth, y > H − 1 − bandWidth,
 // x < bandWidth or x > W − bandWidth. Neighbours come from a plain copy of the plane. Progress
@@ -114,6 +130,9 @@ bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane
 bool convolveImageReference(std::span<ImagePlane* const> planes, const MaskPlane& selection,
                             int width, int height, std::span<const double> mask, double offset,
                             double gain, ConvolutionProgress order, Progress& progress);
+bool convolveSumsReference(std::span<ImagePlane* const> planes, int width, int height,
+                           std::span<const double> mask, ConvolutionBorder border,
+                           const ConvolutionSumWriter& write, const ConvolutionRowDone& rowDone);
 bool convolveBorderBandReference(ImagePlane& plane, const MaskPlane& selection, int width,
                                  int height, std::int32_t bandWidth, std::span<const double> mask,
                                  double offset, double gain, Progress& progress);

@@ -99,19 +99,45 @@ void blendLanes(const PreparedMask& pm, const double* v, int count, const std::u
     for (int l = 0; l < count; ++l) out[l] = blendValue(pm, v[l], sel[l], old[l]);
 }
 
-template <class T>
-void scalarRun(const PreparedMask& pm, const T* const* taps, int from, int count, const std::uint16_t* old,
-               const std::uint8_t* sel, std::uint16_t* out)
+// Where the outputs of a run go: blended with old by sel into out, or (the sum runs) the sums
+// themselves into sums. The loops below are templates over kSums, so each form has its own code
+// and neither pays for the other.
+struct RunOutput {
+    const std::uint16_t* old = nullptr;
+    const std::uint8_t* sel = nullptr;
+    std::uint16_t* out = nullptr;
+    double* sums = nullptr;
+};
+
+// Outputs i..i + kBlock − 1 that nothing changes (weight 0 throughout) keep their old samples.
+template <bool kSums>
+bool keptBlock(const RunOutput& o, int i, int length = kBlock)
+{
+    if constexpr (kSums) {
+        return false;
+    } else {
+        for (int k = 0; k < length; k += kBlock)
+            if (!noneSelected(o.sel + i + k)) return false;
+        if (o.out != o.old) std::memcpy(o.out + i, o.old + i, static_cast<std::size_t>(length) * sizeof(std::uint16_t));
+        return true;
+    }
+}
+
+template <bool kSums, class T>
+void scalarRun(const PreparedMask& pm, const T* const* taps, int from, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.weight.size();
     for (int i = from; i < count; ++i) {
-        if (sel[i] == 0) {
-            out[i] = old[i];
+        if (!kSums && o.sel[i] == 0) {
+            o.out[i] = o.old[i];
             continue;
         }
         double s = 0.0;
         for (std::size_t t = 0; t < nt; ++t) s = s + pm.weight[t] * static_cast<double>(taps[t][i]);
-        out[i] = finishPixel(pm, s, sel[i], old[i]);
+        if constexpr (kSums)
+            o.sums[i] = s;
+        else
+            o.out[i] = finishPixel(pm, s, o.sel[i], o.old[i]);
     }
 }
 
@@ -150,16 +176,39 @@ template <class V, class T>
     blendLanes(pm, lanes, 8, old, sel, out);
 }
 
-void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const std::uint16_t* old,
-                const std::uint8_t* sel, std::uint16_t* out)
+// Outputs i..i + 7 from their sums.
+template <bool kSums>
+[[gnu::always_inline]] inline void emit8(const PreparedMask& pm, v8d s, const RunOutput& o, int i)
+{
+    if constexpr (kSums)
+        std::memcpy(o.sums + i, &s, sizeof s);
+    else
+        finish8(pm, s, o.old + i, o.sel + i, o.out + i);
+}
+
+// The outputs from `from` on that a run's blocks leave: eight lanes at a time while they last,
+// then one by one; every lane sums its taps in the scalar order.
+template <bool kSums>
+[[gnu::always_inline]] inline void tailRun(const PreparedMask& pm, const double* const* taps, int from, int count,
+                                           const RunOutput& o)
+{
+    const std::size_t nt = pm.weight.size();
+    int i = from;
+    for (; i + 8 <= count; i += 8) {
+        v8d a = {};
+        for (std::size_t t = 0; t < nt; ++t) a = a + pm.weight[t] * load<v8d>(taps[t] + i);
+        emit8<kSums>(pm, a, o, i);
+    }
+    scalarRun<kSums>(pm, taps, i, count, o);
+}
+
+template <bool kSums>
+void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.intWeight.size();
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        if (noneSelected(sel + i)) {
-            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
-            continue;
-        }
+        if (keptBlock<kSums>(o, i)) continue;
         v8i a[4] = {};
         if (pm.commonWeight != 0) {
             for (std::size_t t = 0; t < nt; ++t)
@@ -170,29 +219,24 @@ void runGeneric(const PreparedMask& pm, const std::uint16_t* const* taps, int co
                 for (int k = 0; k < 4; ++k)
                     a[k] += pm.intWeight[t] * __builtin_convertvector(load<v8u>(taps[t] + i + 8 * k), v8i);
         }
-        for (int k = 0; k < 4; ++k)
-            finish8(pm, __builtin_convertvector(a[k], v8d) * pm.intScale, old + i + 8 * k, sel + i + 8 * k,
-                    out + i + 8 * k);
+        for (int k = 0; k < 4; ++k) emit8<kSums>(pm, __builtin_convertvector(a[k], v8d) * pm.intScale, o, i + 8 * k);
     }
-    scalarRun(pm, taps, i, count, old, sel, out);
+    scalarRun<kSums>(pm, taps, i, count, o);
 }
 
-void runGeneric(const PreparedMask& pm, const double* const* taps, int count, const std::uint16_t* old,
-                const std::uint8_t* sel, std::uint16_t* out)
+template <bool kSums>
+void runGeneric(const PreparedMask& pm, const double* const* taps, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.weight.size();
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        if (noneSelected(sel + i)) {
-            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
-            continue;
-        }
+        if (keptBlock<kSums>(o, i)) continue;
         v8d a[4] = {};
         for (std::size_t t = 0; t < nt; ++t)
             for (int k = 0; k < 4; ++k) a[k] = a[k] + pm.weight[t] * load<v8d>(taps[t] + i + 8 * k);
-        for (int k = 0; k < 4; ++k) finish8(pm, a[k], old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
+        for (int k = 0; k < 4; ++k) emit8<kSums>(pm, a[k], o, i + 8 * k);
     }
-    scalarRun(pm, taps, i, count, old, sel, out);
+    tailRun<kSums>(pm, taps, i, count, o);
 }
 
 // ---- AVX2 ------------------------------------------------------------------------------------
@@ -229,6 +273,17 @@ struct Avx2Finish {
         _mm256_store_pd(lanes + 4, v1);
         blendLanes(pm, lanes, 8, old, sel, out);
     }
+    // Outputs i..i + 7 from their sums.
+    template <bool kSums>
+    ORV_AVX2 void emit(__m256d s0, __m256d s1, const RunOutput& o, int i) const
+    {
+        if constexpr (kSums) {
+            _mm256_storeu_pd(o.sums + i, s0);
+            _mm256_storeu_pd(o.sums + i + 4, s1);
+        } else {
+            store(s0, s1, o.old + i, o.sel + i, o.out + i);
+        }
+    }
 };
 
 ORV_AVX2 inline __m256i load8Avx2(const std::uint16_t* p)
@@ -236,18 +291,15 @@ ORV_AVX2 inline __m256i load8Avx2(const std::uint16_t* p)
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-ORV_AVX2 void runAvx2(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
-                      const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+template <bool kSums>
+ORV_AVX2 void runAvx2(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.intWeight.size();
     const Avx2Finish fin(pm);
     const __m256d scale = _mm256_set1_pd(pm.intScale);
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        if (noneSelected(sel + i)) {
-            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
-            continue;
-        }
+        if (keptBlock<kSums>(o, i)) continue;
         __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
         if (pm.commonWeight != 0) {
             for (std::size_t t = 0; t < nt; ++t) {
@@ -274,24 +326,20 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const std::uint16_t* const* taps, 
         }
         const __m256i a[4] = {a0, a1, a2, a3};
         for (int k = 0; k < 4; ++k)
-            fin.store(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(a[k])), scale),
-                      _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(a[k], 1)), scale),
-                      old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
+            fin.emit<kSums>(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(a[k])), scale),
+                            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(a[k], 1)), scale), o, i + 8 * k);
     }
-    scalarRun(pm, taps, i, count, old, sel, out);
+    scalarRun<kSums>(pm, taps, i, count, o);
 }
 
-ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int count, const std::uint16_t* old,
-                      const std::uint8_t* sel, std::uint16_t* out)
+template <bool kSums>
+ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.weight.size();
     const Avx2Finish fin(pm);
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        if (noneSelected(sel + i)) {
-            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
-            continue;
-        }
+        if (keptBlock<kSums>(o, i)) continue;
         __m256d s[8];
         for (auto& v : s) v = _mm256_setzero_pd();
         for (std::size_t t = 0; t < nt; ++t) {
@@ -299,9 +347,9 @@ ORV_AVX2 void runAvx2(const PreparedMask& pm, const double* const* taps, int cou
             const __m256d c = _mm256_set1_pd(pm.weight[t]);
             for (int k = 0; k < 8; ++k) s[k] = _mm256_add_pd(s[k], _mm256_mul_pd(c, _mm256_loadu_pd(p + 4 * k)));
         }
-        for (int k = 0; k < 4; ++k) fin.store(s[2 * k], s[2 * k + 1], old + i + 8 * k, sel + i + 8 * k, out + i + 8 * k);
+        for (int k = 0; k < 4; ++k) fin.emit<kSums>(s[2 * k], s[2 * k + 1], o, i + 8 * k);
     }
-    scalarRun(pm, taps, i, count, old, sel, out);
+    tailRun<kSums>(pm, taps, i, count, o);
 }
 
 // ---- AVX-512 ---------------------------------------------------------------------------------
@@ -344,6 +392,17 @@ struct Avx512Finish {
         _mm512_store_pd(lanes + 8, v1);
         blendLanes(pm, lanes, 16, old, sel, out);
     }
+    // Outputs i..i + 15 from their sums.
+    template <bool kSums>
+    ORV_AVX512 void emit(__m512d s0, __m512d s1, const RunOutput& o, int i) const
+    {
+        if constexpr (kSums) {
+            _mm512_storeu_pd(o.sums + i, s0);
+            _mm512_storeu_pd(o.sums + i + 8, s1);
+        } else {
+            store(s0, s1, o.old + i, o.sel + i, o.out + i);
+        }
+    }
 };
 
 ORV_AVX512 inline __m512i load16Avx512(const std::uint16_t* p)
@@ -351,18 +410,15 @@ ORV_AVX512 inline __m512i load16Avx512(const std::uint16_t* p)
     return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
-                          const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+template <bool kSums>
+ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.intWeight.size();
     const Avx512Finish fin(pm);
     const __m512d scale = _mm512_set1_pd(pm.intScale);
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        if (noneSelected(sel + i)) {
-            if (out != old) std::memcpy(out + i, old + i, kBlock * sizeof(std::uint16_t));
-            continue;
-        }
+        if (keptBlock<kSums>(o, i)) continue;
         __m512i a0 = _mm512_setzero_si512(), a1 = a0;
         if (pm.commonWeight != 0) {
             for (std::size_t t = 0; t < nt; ++t) {
@@ -381,26 +437,22 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const std::uint16_t* const* ta
                 a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(c, load16Avx512(p + 16)));
             }
         }
-        fin.store(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a0)), scale),
-                  _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a0, 1)), scale), old + i, sel + i, out + i);
-        fin.store(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a1)), scale),
-                  _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a1, 1)), scale), old + i + 16,
-                  sel + i + 16, out + i + 16);
+        fin.emit<kSums>(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a0)), scale),
+                        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a0, 1)), scale), o, i);
+        fin.emit<kSums>(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a1)), scale),
+                        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a1, 1)), scale), o, i + 16);
     }
-    scalarRun(pm, taps, i, count, old, sel, out);
+    scalarRun<kSums>(pm, taps, i, count, o);
 }
 
-ORV_AVX512 void runAvx512(const PreparedMask& pm, const double* const* taps, int count,
-                          const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out)
+template <bool kSums>
+ORV_AVX512 void runAvx512(const PreparedMask& pm, const double* const* taps, int count, const RunOutput& o)
 {
     const std::size_t nt = pm.weight.size();
     const Avx512Finish fin(pm);
     int i = 0;
     for (; i + 2 * kBlock <= count; i += 2 * kBlock) {
-        if (noneSelected(sel + i) && noneSelected(sel + i + kBlock)) {
-            if (out != old) std::memcpy(out + i, old + i, 2 * kBlock * sizeof(std::uint16_t));
-            continue;
-        }
+        if (keptBlock<kSums>(o, i, 2 * kBlock)) continue;
         __m512d s[8];
         for (auto& v : s) v = _mm512_setzero_pd();
         for (std::size_t t = 0; t < nt; ++t) {
@@ -408,9 +460,9 @@ ORV_AVX512 void runAvx512(const PreparedMask& pm, const double* const* taps, int
             const __m512d c = _mm512_set1_pd(pm.weight[t]);
             for (int k = 0; k < 8; ++k) s[k] = _mm512_add_pd(s[k], _mm512_mul_pd(c, _mm512_loadu_pd(p + 8 * k)));
         }
-        for (int k = 0; k < 4; ++k) fin.store(s[2 * k], s[2 * k + 1], old + i + 16 * k, sel + i + 16 * k, out + i + 16 * k);
+        for (int k = 0; k < 4; ++k) fin.emit<kSums>(s[2 * k], s[2 * k + 1], o, i + 16 * k);
     }
-    scalarRun(pm, taps, i, count, old, sel, out);
+    tailRun<kSums>(pm, taps, i, count, o);
 }
 
 void widenGeneric(const std::uint16_t* from, std::size_t n, double* to)
@@ -440,19 +492,18 @@ ORV_AVX512 void widenAvx512(const std::uint16_t* from, std::size_t n, double* to
     widenGeneric(from + i, n - i, to + i);
 }
 
-template <class T>
-void dispatch(const PreparedMask& pm, const T* const* taps, int count, const std::uint16_t* old,
-              const std::uint8_t* sel, std::uint16_t* out)
+template <bool kSums, class T>
+void dispatch(const PreparedMask& pm, const T* const* taps, int count, const RunOutput& o)
 {
     switch (pm.isa) {
     case Isa::Avx512:
-        runAvx512(pm, taps, count, old, sel, out);
+        runAvx512<kSums>(pm, taps, count, o);
         break;
     case Isa::Avx2:
-        runAvx2(pm, taps, count, old, sel, out);
+        runAvx2<kSums>(pm, taps, count, o);
         break;
     case Isa::Generic:
-        runGeneric(pm, taps, count, old, sel, out);
+        runGeneric<kSums>(pm, taps, count, o);
         break;
     }
 }
@@ -462,13 +513,23 @@ void dispatch(const PreparedMask& pm, const T* const* taps, int count, const std
 void filterRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count, const std::uint16_t* old,
                const std::uint8_t* sel, std::uint16_t* out)
 {
-    dispatch(pm, taps, count, old, sel, out);
+    dispatch<false>(pm, taps, count, RunOutput{old, sel, out});
 }
 
 void filterRun(const PreparedMask& pm, const double* const* taps, int count, const std::uint16_t* old,
                const std::uint8_t* sel, std::uint16_t* out)
 {
-    dispatch(pm, taps, count, old, sel, out);
+    dispatch<false>(pm, taps, count, RunOutput{old, sel, out});
+}
+
+void sumRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count, double* sums)
+{
+    dispatch<true>(pm, taps, count, RunOutput{.sums = sums});
+}
+
+void sumRun(const PreparedMask& pm, const double* const* taps, int count, double* sums)
+{
+    dispatch<true>(pm, taps, count, RunOutput{.sums = sums});
 }
 
 void widen(Isa isa, const std::uint16_t* from, std::size_t count, double* to)

@@ -82,10 +82,23 @@ inline std::uint16_t finishPixel(const PreparedMask& pm, double s, std::uint8_t 
 // old[i] by sel[i] and goes to out[i] (out may be old itself). Masks with integer sums read the
 // samples themselves; the others read them widened to double once, so that no tap converts
 // them again.
+// Points taps[t] at the sample tap t reads for the output `row` rows into a run whose columns[k]
+// (k = 0..2r) point at that run's first row of column x − r + k.
+template <class T>
+void pointTaps(const PreparedMask& pm, const T* const* columns, int row, const T** taps)
+{
+    const std::size_t nt = pm.weight.size();
+    for (std::size_t t = 0; t < nt; ++t) taps[t] = columns[pm.dx[t] + pm.radius] + pm.dy[t] + row;
+}
+
 void filterRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count,
                const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out);
 void filterRun(const PreparedMask& pm, const double* const* taps, int count,
                const std::uint16_t* old, const std::uint8_t* sel, std::uint16_t* out);
+// The weighted sums of `count` outputs down one column into sums[i], each summed exactly as
+// filterRun sums it, without normalisation, clamp or blend.
+void sumRun(const PreparedMask& pm, const std::uint16_t* const* taps, int count, double* sums);
+void sumRun(const PreparedMask& pm, const double* const* taps, int count, double* sums);
 // to[i] = from[i] for i < count.
 void widen(Isa isa, const std::uint16_t* from, std::size_t count, double* to);
 
@@ -112,5 +125,9 @@ inline bool convolveImageTuned(std::span<ImagePlane* const> planes, const MaskPl
     return convolveImageTuned(planes, selection, width, height, mask, offset, gain, ConvolutionStyle{order},
                               progress, tuning);
 }
+
+bool convolveSumsTuned(std::span<ImagePlane* const> planes, int width, int height, std::span<const double> mask,
+                       ConvolutionBorder border, const ConvolutionSumWriter& write, const ConvolutionRowDone& rowDone,
+                       const Tuning& tuning);
 
 } // namespace orv::convolution_detail

@@ -7,6 +7,7 @@
 #include "core/blend.h"
 #include "core/rounding.h"
 #include "filters/convolution.h"
+#include "filters/glow.h"
 #include "filters/neighbourhood_kernel.h"
 #include "filters/plane_pass.h"
 
@@ -196,17 +197,7 @@ bool rankFilter(ImagePlane& plane, const MaskPlane& selection, int width, int he
 
 // ---- Softening effects ------------------------------------------------------------------------------
 
-std::vector<double> artisticBlurMask()
-{
-    std::vector<double> mask(21 * 21);
-    for (int dy = -10; dy <= 10; ++dy)
-        for (int dx = -10; dx <= 10; ++dx) {
-            const int q = dx * dx + dy * dy;
-            mask[static_cast<std::size_t>((dy + 10) * 21 + dx + 10)] =
-                q == 0 || q > 100 ? 2.0 : static_cast<double>(1.0L / std::sqrt(static_cast<long double>(q)));
-        }
-    return mask;
-}
+std::vector<double> artisticBlurMask() { return glowKernel(10, GlowFade::Hyperbolic); }
 
 bool artisticBlur(ImagePlane& plane, const MaskPlane& selection, int width, int height, Progress& progress)
 {

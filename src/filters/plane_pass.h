@@ -165,6 +165,9 @@ private:
     const std::uint16_t* rowCarry_ = nullptr;
 };
 
+// The most outputs the kernels compute together down a column (filterRun, sumRun).
+inline constexpr int kRunBlock = 64;
+
 // One pass shape (size, radius, border, phase order) with its buffers, reusable for several
 // planes of that size. T is the type the kernels read: the samples themselves, or widened to
 // double once.
@@ -189,6 +192,10 @@ public:
             const std::int64_t perRow = static_cast<std::int64_t>(width) * perSampleWork;
             phaseExtent_ = static_cast<int>(std::clamp<std::int64_t>((tuning.phaseWork + perRow - 1) / perRow,
                                                                      minExtent, std::max(height, minExtent)));
+            // Runs down a column are as long as a phase: a whole number of the kernels' widest
+            // vector blocks (64 outputs) leaves no scalar tail but in the last phase.
+            if (phaseExtent_ > kRunBlock)
+                phaseExtent_ = std::min((phaseExtent_ + kRunBlock - 1) / kRunBlock * kRunBlock, std::max(height, minExtent));
             segmentLength_ = static_cast<std::size_t>(std::min(phaseExtent_, height)) + 2 * static_cast<std::size_t>(r_);
         }
         const int bandColumns = byColumns ? std::min(phaseExtent_, width) : width;

@@ -74,16 +74,6 @@ std::vector<MaskCase> maskTable()
 
 } // namespace
 
-// The instruction sets this CPU can run; every one must give the serial loop's samples.
-std::vector<convolution_detail::Isa> isas()
-{
-    using convolution_detail::Isa;
-    std::vector<Isa> out = {Isa::Generic};
-    if (convolution_detail::bestIsa() >= Isa::Avx2) out.push_back(Isa::Avx2);
-    if (convolution_detail::bestIsa() >= Isa::Avx512) out.push_back(Isa::Avx512);
-    return out;
-}
-
 // Every fast path gives exactly the samples of the serial loop: integer and double sums, edge
 // rows and columns, block remainders, the selection shortcuts, one or three planes, both orders,
 // every instruction set.
@@ -109,7 +99,7 @@ TEST(Convolution, FastPathsMatchTheSerialLoop)
                     RecordingProgress slowProgress;
                     ASSERT_TRUE(convolveImageReference(sp, sel, sz.w, sz.h, mc.mask, mc.offset, mc.gain, order,
                                                        slowProgress));
-                    for (auto isa : isas()) {
+                    for (auto isa : test::instructionSets()) {
                         ImagePlane fast[3];
                         std::vector<ImagePlane*> fp;
                         for (int p = 0; p < planeCount; ++p) {
@@ -173,6 +163,64 @@ TEST(Convolution, PhasesAndBandsReadOnlyOriginalSamples)
                         << style.halfway << " at " << where;
                     EXPECT_EQ(fastProgress.values, slowProgress.values);
                 }
+}
+
+// The sums handed to the caller are the serial loop's, bit for bit, for every instruction set,
+// division into phases and bands, and border rule, with integer and double masks; runs longer than
+// the entry's chunk of sums included. The writer overwrites its rows in place (as the unsharp mask
+// does), which no later sum may see; rows are reported in order, plane by plane.
+TEST(Convolution, SumsReachTheCallerAsTheSerialLoopSumsThem)
+{
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> real(0.0, 1.0);
+    std::vector<double> random9(81);
+    for (double& c : random9) c = real(gen);
+    const std::vector<std::vector<double>> masks = {
+        {5}, {1, 2, 1, 2, 4, 2, 1, 2, 1}, {-1, 0, 1, -std::sqrt(2.0), 0, std::sqrt(2.0), -1, 0, 1}, random9};
+    const convolution_detail::Tuning tunings[] = {{}, {1, 3, 1, false, 0}, {3000, 2, 1, false, 0}, {20000, 3, 1, true, 0}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {9, 1}, {71, 45}, {8, 70}, {3, 1100}};
+    for (const auto& mask : masks)
+        for (ConvolutionBorder border : {ConvolutionBorder::Replicate, ConvolutionBorder::Translate})
+            for (const auto& [w, h] : sizes) {
+                // Sums and rows as the serial loop hands them over; each writer stores the sum's
+                // rounding in place.
+                auto run = [&](auto&& entry) {
+                    ImagePlane planes[2] = {randomPlane(w, h, 31), randomPlane(w, h, 32)};
+                    ImagePlane* ptrs[] = {&planes[0], &planes[1]};
+                    std::vector<double> sums(2 * static_cast<std::size_t>(w + 1) * (h + 1), -1.0);
+                    std::vector<std::pair<int, int>> rows;
+                    EXPECT_TRUE(entry(ptrs, [&](int p, int x, int y, int count, const double* s) {
+                        for (int i = 0; i < count; ++i) {
+                            sums[(static_cast<std::size_t>(p) * (w + 1) + x) * (h + 1) + y + i] = s[i];
+                            planes[p][x][y + i] = static_cast<std::uint16_t>(std::fmod(std::fabs(s[i]), 65536.0));
+                        }
+                    }, [&](int p, int y) { rows.emplace_back(p, y); }));
+                    return std::pair{sums, rows};
+                };
+                const auto slow = run([&](std::span<ImagePlane* const> ptrs, const auto& write, const auto& rowDone) {
+                    return convolveSumsReference(ptrs, w, h, mask, border, write, rowDone);
+                });
+                for (auto isa : test::instructionSets())
+                    for (convolution_detail::Tuning tuning : tunings) {
+                        if (h > 512 && tuning.phaseWork < 1e6) continue;  // the chunks need no more than one division
+                        if (tuning.threads && isa != convolution_detail::bestIsa()) continue;  // threads: one set will do
+                        tuning.maxIsa = isa;
+                        const auto fast = run([&](std::span<ImagePlane* const> ptrs, const auto& write, const auto& rowDone) {
+                            return convolution_detail::convolveSumsTuned(ptrs, w, h, mask, border, write, rowDone, tuning);
+                        });
+                        ASSERT_EQ(fast.first, slow.first) << mask.size() << " taps, " << w << "x" << h << " border "
+                                                          << static_cast<int>(border) << " isa " << static_cast<int>(isa)
+                                                          << " phase work " << tuning.phaseWork;
+                        ASSERT_EQ(fast.second, slow.second);
+                    }
+            }
+    // No sums for planes that do not hold the size or masks that are not square.
+    ImagePlane small = randomPlane(4, 4, 1);
+    ImagePlane* ptrs[] = {&small};
+    const ConvolutionSumWriter never = [](int, int, int, int, const double*) { ADD_FAILURE() << "a sum was written"; };
+    EXPECT_FALSE(convolveSums(ptrs, 5, 4, ones(1), ConvolutionBorder::Replicate, never, {}));
+    EXPECT_FALSE(convolveSums(ptrs, 4, 4, std::vector<double>(8, 1.0), ConvolutionBorder::Replicate, never, {}));
+    EXPECT_FALSE(convolveSumsReference(ptrs, 4, 0, ones(1), ConvolutionBorder::Replicate, never, {}));
 }
 
 // The translated border and the halfway blend on a row: beyond the left edge the plane repeats

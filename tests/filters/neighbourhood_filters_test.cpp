@@ -24,96 +24,15 @@ using orv::test::makeMask;
 using orv::test::makePlane;
 using orv::test::mixedSelection;
 using orv::test::randomPlane;
+using orv::test::partialSelection;
 using orv::test::samePlanes;
-
-namespace {
-
-// A plane with a smooth noisy slope (similar neighbours), random samples, and blocks of 0 and
-// 65535 beside a flat 1000 with single bright pixels.
-ImagePlane scene(int w, int h, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> noise(-400, 400), any(0, 65535);
-    return makePlane(w, h, [&](int x, int y) -> std::uint16_t {
-        if (x <= w / 3) return static_cast<std::uint16_t>(20000 + 250 * x + 180 * y + noise(gen));
-        if (x <= 2 * w / 3) return static_cast<std::uint16_t>(any(gen));
-        if ((x + y) % 11 == 0) return 65535;
-        if (y < h / 3) return (x / 2 + y / 2) % 2 ? 65535 : 0;
-        return 1000;
-    });
-}
-
-// Weights 0, 128 and 255, with a few others.
-MaskPlane partialSelection(int w, int h)
-{
-    MaskPlane m = makeMask(w, h);
-    const std::uint8_t weights[] = {255, 0, 128, 255, 1, 254, 128, 127, 0};
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y) m[x][y] = weights[(3 * x + 5 * y) % 9];
-    return m;
-}
-
-// The cases of one run of neighbourhood_check.py: their planes and one line each in cases.txt.
-class ReferenceCases {
-public:
-    ReferenceCases() : dir_(test::referenceWorkFolder(QStringLiteral("neighbourhood"))), list_(dir_ + "/cases.txt")
-    {
-        EXPECT_TRUE(list_.open(QIODevice::WriteOnly | QIODevice::Text));
-        out_.setDevice(&list_);
-        out_.setRealNumberPrecision(17);
-    }
-
-    QString write(const ImagePlane& plane, int w, int h) { return store(".u16", [&](const QString& path) { return test::writePlaneRows(path, plane, w, h); }); }
-    QString write(const MaskPlane& mask, int w, int h) { return store(".u8", [&](const QString& path) { return test::writePlaneRows(path, mask, w, h); }); }
-
-    // One case: the inputs as written before the filter ran, the planes it produced.
-    void add(const char* kind, int w, int h, const QStringList& inputs, const QString& selection,
-             const std::vector<const ImagePlane*>& outputs, const QString& parameters = {})
-    {
-        QStringList names;
-        for (const ImagePlane* p : outputs) names << write(*p, w, h);
-        out_ << kind << ' ' << w << ' ' << h << ' ' << inputs.join(',') << ' ' << selection << ' ' << names.join(',')
-             << ' ' << parameters << '\n';
-    }
-
-    test::ReferenceResult check()
-    {
-        out_.flush();
-        list_.close();
-        return test::runReferenceCheck(QStringLiteral("neighbourhood_check.py"), {dir_});
-    }
-
-private:
-    template <class Write>
-    QString store(const char* suffix, Write writeFile)
-    {
-        const QString name = QStringLiteral("f%1%2").arg(files_++).arg(QLatin1String(suffix));
-        EXPECT_TRUE(writeFile(dir_ + "/" + name));
-        return name;
-    }
-
-    QString dir_;
-    QFile list_;
-    QTextStream out_;
-    int files_ = 0;
-};
-
-std::vector<convolution_detail::Isa> isas()
-{
-    using convolution_detail::Isa;
-    std::vector<Isa> out = {Isa::Generic};
-    if (convolution_detail::bestIsa() >= Isa::Avx2) out.push_back(Isa::Avx2);
-    if (convolution_detail::bestIsa() >= Isa::Avx512) out.push_back(Isa::Avx512);
-    return out;
-}
-
-} // namespace
+using orv::test::scene;
 
 // Every filter on fixtures with extremes, fully and partly selected, and on planes one pixel wide
 // or high, against scipy.ndimage (rank filters, the box mean) and numpy models (the rest).
 TEST(NeighbourhoodFilters, AgreeWithScipyAndNumpyModels)
 {
-    ReferenceCases cases;
+    test::ReferenceCases cases(QStringLiteral("neighbourhood"), QStringLiteral("neighbourhood_check.py"));
     NullProgress progress;
     auto oneRun = [&](const char* kind, const ImagePlane& input, int w, int h, const MaskPlane& sel, const QString& params,
                       const std::function<bool(ImagePlane&)>& filter) {
@@ -278,7 +197,7 @@ TEST(NeighbourhoodFilters, WeightSumZeroKeepsTheSample)
     std::vector<std::uint8_t> sel(n, 255);
     reference[5] = 5000;  // this one meets equal values: weight 1, mean 5000
     sel[7] = 128;
-    for (auto isa : isas()) {
+    for (auto isa : test::instructionSets()) {
         std::fill(out.begin(), out.end(), 1234);
         const std::uint16_t* columns[3] = {values.data() + 1, values.data() + 1, values.data() + 1};
         neighbourhood_detail::BilateralColumn c;
@@ -317,7 +236,7 @@ TEST(NeighbourhoodFilters, FastPathsAgree)
             convolution_detail::Tuning scalar;
             scalar.maxIsa = convolution_detail::Isa::Generic;
             ASSERT_TRUE(neighbourhood_detail::rankFilterTuned(slow, sel, sz.w, sz.h, kind, progress, scalar));
-            for (auto isa : isas())
+            for (auto isa : test::instructionSets())
                 for (auto tuning : tunings) {
                     tuning.maxIsa = isa;
                     ImagePlane fast = original.clone();
@@ -341,7 +260,7 @@ TEST(NeighbourhoodFilters, FastPathsAgree)
                 convolution_detail::Tuning scalar;
                 scalar.maxIsa = convolution_detail::Isa::Generic;
                 ASSERT_TRUE(neighbourhood_detail::bilateralSmoothTuned(sp, sel, sz.w, sz.h, r, 2, decay, progress, scalar));
-                for (auto isa : isas()) {
+                for (auto isa : test::instructionSets()) {
                     convolution_detail::Tuning tuning = tunings.back();
                     tuning.maxIsa = isa;
                     ImagePlane fast[3];

@@ -1,7 +1,6 @@
 #include "frame/language_file.h"
 
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -28,9 +27,9 @@ public:
     {
         return offset >= 0 && length >= 0 && offset <= size() && length <= size() - offset;
     }
-    std::uint16_t u16(qint64 offset) const { return qFromLittleEndian<std::uint16_t>(b_.data() + offset); }
-    std::uint32_t u32(qint64 offset) const { return qFromLittleEndian<std::uint32_t>(b_.data() + offset); }
-    std::int32_t i32(qint64 offset) const { return qFromLittleEndian<std::int32_t>(b_.data() + offset); }
+    std::uint16_t u16(qint64 offset) const { return getLE<std::uint16_t>(b_.data() + offset); }
+    std::uint32_t u32(qint64 offset) const { return getLE<std::uint32_t>(b_.data() + offset); }
+    std::int32_t i32(qint64 offset) const { return getLE<std::int32_t>(b_.data() + offset); }
     QByteArrayView mid(qint64 offset, qint64 length) const { return b_.sliced(offset, length); }
 
 private:
@@ -252,7 +251,7 @@ QString decodeUtf16Le(QByteArrayView bytes)
     QString text(bytes.size() / 2, Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        *out++ = QChar(qFromLittleEndian<char16_t>(bytes.data() + i));
+        *out++ = QChar(getLE<std::uint16_t>(bytes.data() + i));
     if (text.isNull()) text = QString(QLatin1String(""));
     return text;
 }

@@ -2,12 +2,12 @@
 // the header, string and window resources, and what malformed files give.
 
 #include <QFile>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
+#include "core/file_io.h"
 #include "frame/language_file.h"
 #include "frame/locale_names.h"
 #include "language_fixtures.h"
@@ -21,22 +21,14 @@ namespace {
 QByteArray le32(std::initializer_list<qint64> values)
 {
     QByteArray out;
-    for (const qint64 v : values) {
-        char b[4];
-        qToLittleEndian<std::uint32_t>(static_cast<std::uint32_t>(v), b);
-        out.append(b, 4);
-    }
+    for (const qint64 v : values) putLE(out, static_cast<std::uint32_t>(v));
     return out;
 }
 
 QByteArray utf16(const QString& text)
 {
     QByteArray out;
-    for (const QChar c : text) {
-        char b[2];
-        qToLittleEndian<char16_t>(c.unicode(), b);
-        out.append(b, 2);
-    }
+    for (const QChar c : text) putLE(out, static_cast<std::uint16_t>(c.unicode()));
     return out;
 }
 

@@ -297,6 +297,15 @@ void showNightColours()
     paintPanel(Form5->Panel4, Form1->NightProgressColor);
 }
 
+// After the lines: the converter choice and program read from them, and the night colours.
+void applyConverterAndNightColours()
+{
+    Form7->RadioGroup1->setItemIndex(Form7->SavedConverterChoice);
+    Form7->ConverterPath = Form7->SavedConverterPath;
+    Form7->Label1->setText(Form7->ConverterPath);
+    showNightColours();
+}
+
 // Reading problems are reported once per run: the settings are read again when a language is
 // applied, and the same complaint twice helps nobody.
 void reportOnce(const QString& text)
@@ -363,10 +372,7 @@ void TForm85::readsettings()
                 else
                     reportOnce(QStringLiteral("The recent-files list %1 cannot be read: %2").arg(recentPath, error));
             }
-            Form7->RadioGroup1->setItemIndex(Form7->SavedConverterChoice);
-            Form7->ConverterPath = Form7->SavedConverterPath;
-            Form7->Label1->setText(Form7->ConverterPath);
-            showNightColours();
+            applyConverterAndNightColours();
         } else {
             reportOnce(QStringLiteral("The settings file %1 cannot be read: %2").arg(settingsPath, error));
         }
@@ -390,10 +396,25 @@ void TForm85::readsettings()
     Form11->ComboBox1Change();
 }
 
+QStringList TForm85::settingsValues() const
+{
+    QStringList values;
+    for (const SettingLine& line : settingLines()) values << line.write();
+    return values;
+}
+
+void TForm85::restoreSettingsValues(const QStringList& values)
+{
+    // Values taken by the writer always parse: there is nothing to complain about.
+    restoreLines(values, QString());
+    applyConverterAndNightColours();
+    Form11->ComboBox1Change();
+}
+
 void TForm1::SaveSettings1()
 {
     QStringList text;
-    for (const SettingLine& line : settingLines()) text << orv::settingText(line.write());
+    for (const QString& value : Form85->settingsValues()) text << orv::settingText(value);
     const QString settingsPath = ProgramFolder + QStringLiteral("settings.txt");
     if (const orv::FileResult r = orv::writeFileAtomically(settingsPath, orv::joinCrLfLines(text)); !r)
         orv::messageDlg(QStringLiteral("The settings could not be written to %1: %2").arg(settingsPath, r.error),

@@ -2,6 +2,8 @@
 // directly, so a change takes effect at once; the options reach the settings file at exit.
 #pragma once
 
+#include <QStringList>
+
 #include "platform/form.h"
 
 class QCheckBox;
@@ -20,6 +22,11 @@ public:
     // Reads the settings file and the recent-files file into the controls of every window
     // (the settings store).
     void readsettings();
+    // The values of the settings lines as the writer takes them from the controls now, and
+    // their restoring as the reader restores a settings file (the recent files are not touched):
+    // a language switch keeps the settings of the running program this way.
+    QStringList settingsValues() const;
+    void restoreSettingsValues(const QStringList& values);
 
     // "OK": ends the modal showing with OK.
     void Button1Click();

@@ -41,6 +41,13 @@ QStringList RadioGroup::items() const
     return list;
 }
 
+QString RadioGroup::itemText(int index) const { return buttons_.at(static_cast<std::size_t>(index))->text(); }
+
+void RadioGroup::setItemText(int index, const QString& text)
+{
+    buttons_.at(static_cast<std::size_t>(index))->setText(text);
+}
+
 void RadioGroup::setItemIndex(int index)
 {
     index = std::clamp(index, -1, count() - 1);

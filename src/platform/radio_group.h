@@ -21,6 +21,9 @@ public:
     void setItems(const QStringList& items);
     QStringList items() const;
     int count() const { return static_cast<int>(buttons_.size()); }
+    // Text of item `index` (0 .. count() − 1); renaming an item keeps the choice.
+    QString itemText(int index) const;
+    void setItemText(int index, const QString& text);
 
     // Index of the chosen item, −1 when none.
     int itemIndex() const { return index_; }

@@ -82,3 +82,11 @@ seed("fuzz_task_list", "empty.tsk", b"0\r\n")
 
 # Frequency domain file: width, height, then 512 x 512 real and 512 x 512 imaginary doubles.
 seed("fuzz_frequency_file", "8x6.fft", struct.pack("<dd", 8, 6) + struct.pack("<4d", 48.0, -1.5, 0.25, 7.0) * (512 * 128 * 2))
+
+# Language files: resource-only modules (PE32+ and PE32) from the suite's fixture maker.
+with tempfile.TemporaryDirectory() as modules:
+    subprocess.run([sys.executable, os.path.join(here, "..", "reference", "make_lcf.py"), "make", modules],
+                   check=True, stdout=subprocess.DEVNULL)
+    for name in ["main64.lcf", "main32.lcf", "short.lcf"]:
+        with open(os.path.join(modules, name), "rb") as f:
+            seed("fuzz_language_file", name, f.read())

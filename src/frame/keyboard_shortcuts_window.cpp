@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <iterator>
+
 #include "frame/startup.h"
 
 TForm98* Form98 = nullptr;
@@ -35,6 +37,10 @@ TForm98::TForm98() : Form(98, QStringLiteral("Keyboard shortcuts"), FormKind::To
     shortcutList = addControl<QTableWidget>("shortcutList", int(std::size(rows)), 2);
     shortcutList->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Description")});
     shortcutList->verticalHeader()->hide();
+    // Rows one line high, so that all thirteen fit the window.
+    shortcutList->verticalHeader()->setMinimumSectionSize(1);
+    shortcutList->verticalHeader()->setDefaultSectionSize(shortcutList->fontMetrics().height() + 3);
+    shortcutList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     shortcutList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     shortcutList->setSelectionMode(QAbstractItemView::NoSelection);
     shortcutList->setColumnWidth(0, 105);

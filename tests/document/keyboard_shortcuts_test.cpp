@@ -15,28 +15,26 @@
 namespace orv::test {
 namespace {
 
-const char* const expectedRows[][2] = {
-    {"Ctrl+A", "Select all"},         {"Ctrl+D", "Unselect all"}, {"Ctrl+I+Shift", "Invert selection"},
-    {"Ctrl+H+Shift", "Crop to selection"}, {"C", "Center image"}, {"Ctrl+Z", "Undo"},
-    {"Ctrl+S", "Save image"},         {"Ctrl+N", "New image"},    {"Ctrl+O", "Open image"},
-    {"Ctrl+Shift+V", "Paste as new image"}, {"Ctrl+C", "Copy"},   {"PgDown", "Zoom out"},
-    {"PgUp", "Zoom in"},
+// The rows as the list must show them, and the editor action each row describes.
+const struct {
+    const char* key;
+    const char* description;
+    const char* action;
+} expectedRows[] = {
+    {"Ctrl+A", "Select all", "SelectAll1"},
+    {"Ctrl+D", "Unselect all", "UnselectAll1"},
+    {"Ctrl+I+Shift", "Invert selection", "InvertSelection1"},
+    {"Ctrl+H+Shift", "Crop to selection", "Croptoselection1"},
+    {"C", "Center image", "Centering1"},
+    {"Ctrl+Z", "Undo", "Undo1"},
+    {"Ctrl+S", "Save image", "Save1"},
+    {"Ctrl+N", "New image", "New1"},
+    {"Ctrl+O", "Open image", "Open1"},
+    {"Ctrl+Shift+V", "Paste as new image", "Paste1"},
+    {"Ctrl+C", "Copy", "Copy1"},
+    {"PgDown", "Zoom out", "Zoomout1"},
+    {"PgUp", "Zoom in", "Zoomin1"},
 };
-
-// The editor action each description names.
-const char* actionDescribed(const QString& description)
-{
-    const char* const actions[][2] = {
-        {"Select all", "SelectAll1"},     {"Unselect all", "UnselectAll1"}, {"Invert selection", "InvertSelection1"},
-        {"Crop to selection", "Croptoselection1"}, {"Center image", "Centering1"}, {"Undo", "Undo1"},
-        {"Save image", "Save1"},          {"New image", "New1"},          {"Open image", "Open1"},
-        {"Paste as new image", "Paste1"}, {"Copy", "Copy1"},              {"Zoom out", "Zoomout1"},
-        {"Zoom in", "Zoomin1"},
-    };
-    for (const auto& a : actions)
-        if (description == QLatin1String(a[0])) return a[1];
-    return "";
-}
 
 // The key of a row as a user reads it: modifiers in any order, "PgUp" and "PgDown" the page keys.
 std::pair<Qt::Key, Qt::KeyboardModifiers> keyOf(const QString& text)
@@ -73,8 +71,10 @@ TEST_F(KeyboardShortcuts, TheListHoldsTheThirteenRowsReadOnly)
     EXPECT_EQ(list->columnWidth(1), 156);
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     ASSERT_EQ(list->rowCount(), int(std::size(expectedRows)));
-    for (int r = 0; r < list->rowCount(); ++r)
-        for (int c = 0; c < 2; ++c) EXPECT_EQ(list->item(r, c)->text(), QLatin1String(expectedRows[r][c])) << r << "," << c;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        EXPECT_EQ(list->item(r, 0)->text(), QLatin1String(expectedRows[r].key)) << r;
+        EXPECT_EQ(list->item(r, 1)->text(), QLatin1String(expectedRows[r].description)) << r;
+    }
 
     // Help > "Keyboard shortcuts" opens it.
     Form11->menuItem("Keyboardshortcuts1")->trigger();
@@ -94,15 +94,19 @@ TEST_F(KeyboardShortcuts, EachRowsKeyReachesTheActionItDescribes)
         const QString keyText = list->item(r, 0)->text();
         const QString description = list->item(r, 1)->text();
         SCOPED_TRACE(keyText.toStdString() + " " + description.toStdString());
-        QAction* action = Form11->menuItem(actionDescribed(description));
+        // The row's description names this action (the rows themselves are checked above).
+        ASSERT_EQ(description, QLatin1String(expectedRows[r].description));
+        QAction* action = Form11->menuItem(expectedRows[r].action);
         ASSERT_NE(action, nullptr);
         // "Paste as new image" is enabled while the clipboard holds a bitmap.
+        const bool enabled = action->isEnabled();
         action->setEnabled(true);
         QSignalSpy triggered(action, &QAction::triggered);
         const auto [key, modifiers] = keyOf(keyText);
         ASSERT_NE(key, Qt::Key_unknown);
         QTest::keyClick(Form11, key, modifiers);
         EXPECT_EQ(triggered.count(), 1);
+        action->setEnabled(enabled);
         Form82->Hide();
         if (!Form11->isActiveWindow()) {
             Form11->activateWindow();

@@ -1,8 +1,10 @@
-// The "Keyboard shortcuts" window.
-// Not yet built: only the controls and members that other windows use exist so far.
+// The "Keyboard shortcuts" window: the editor's shortcuts as a fixed two-column list. It only
+// describes the keys the editor's menus give; nothing is stored or changed here.
 #pragma once
 
 #include "platform/form.h"
+
+class QTableWidget;
 
 class TForm98 : public Form {
     Q_OBJECT
@@ -10,6 +12,8 @@ public:
     TForm98();
     void FormCreate() override;
 
+    // "Key" and "Description", 13 rows, read-only.
+    QTableWidget* shortcutList = nullptr;
 };
 
 extern TForm98* Form98;

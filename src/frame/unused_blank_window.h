@@ -1,5 +1,4 @@
-// The "Form18" window.
-// Not yet built: only the controls and members that other windows use exist so far.
+// "Form18": a window without controls that is created and counted at start-up and never shown.
 #pragma once
 
 #include "platform/form.h"
@@ -8,8 +7,8 @@ class TForm18 : public Form {
     Q_OBJECT
 public:
     TForm18();
+    // Counts the window on the splash.
     void FormCreate() override;
-
 };
 
 extern TForm18* Form18;

@@ -31,7 +31,7 @@ const EditorMenuRow kRows[] = {
     {"File1", "Printersetup1", "Printer setup...", "", 0, &E::Printersetup1Click},
     {"File1", "Printpreview1", "Print...", "", 0, &E::Printpreview1Click},
     {"File1", "", "", "", kSeparator | kHidden},
-    {"File1", "Associatewithextensions1", "Associate with extensions...", "", 0, nullptr, 29, false},
+    {"File1", "Associatewithextensions1", "Associate with extensions...", "", 0, nullptr, 29, true},
     {"File1", "Exit1", "Exit", "", 0, &E::Exit1Click},
     // ---- Edit ----
     {"MainMenu1", "Edit1", "Edit", "", kMenu},
@@ -180,8 +180,8 @@ const EditorMenuRow kRows[] = {
     // ---- Help ----
     {"MainMenu1", "Help1", "Help", "", kMenu},
     {"Help1", "GotoOrvanticahomepage1", "Orvantica homepage", "", 0, &E::GotoOrvanticahomepage1Click},
-    {"Help1", "About1", "About...", "F1", kModal, nullptr, 2, false},
-    {"Help1", "Keyboardshortcuts1", "Keyboard shortcuts", "", 0, nullptr, 98, false},
+    {"Help1", "About1", "About...", "F1", kModal, nullptr, 2, true},
+    {"Help1", "Keyboardshortcuts1", "Keyboard shortcuts", "", 0, nullptr, 98, true},
     // ---- Key-only items of the window ----
     {"Invis1", "Croptoselection1", "Crop to selection", "Ctrl+Shift+H", 0, &E::Croptoselection1Click},
     {"Invis1", "Centering1", "Centering", "C", 0, &E::Centering1Click},

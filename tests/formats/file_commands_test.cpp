@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 #include "document/windows/editor_window.h"
 #include "filters/windows/statistics_window.h"
@@ -553,14 +554,13 @@ TEST_F(FileCommandsTest, AWindowShownAfterTheFileDialogTakesTheFocus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The X server hands the focus over asynchronously: wait for it (at most two seconds).
         Form11->Show();
         Form11->activateWindow();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::activeWindow(), Form11);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form11; }, 2000));
         c.command();
-        QCoreApplication::processEvents();
         ASSERT_TRUE(c.shown->Visible());
-        EXPECT_EQ(QApplication::activeWindow(), c.shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.shown; }, 2000));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_TRUE(c.shown->isAncestorOf(QApplication::focusWidget()));
         c.shown->Hide();

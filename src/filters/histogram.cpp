@@ -12,17 +12,20 @@ namespace {
 // Below this many samples one thread counts faster than a team starts.
 constexpr std::int64_t kParallelSamples = std::int64_t(1) << 18;
 
-// Four interleaved tables, so that a run of equal bars does not wait on its own increments.
+// Interleaved tables, so that a run of equal bars does not wait on its own increments.
+constexpr int kLanes = 8;
+
 struct PartialCounts {
-    std::array<std::array<std::uint32_t, kHistogramBars>, 4> lanes{};
+    std::array<std::array<std::uint32_t, kHistogramBars>, kLanes> lanes{};
     std::uint64_t flushed[kHistogramBars] = {};
 
     void flush()
     {
-        for (int b = 0; b < kHistogramBars; ++b) {
-            flushed[b] += std::uint64_t(lanes[0][b]) + lanes[1][b] + lanes[2][b] + lanes[3][b];
-            lanes[0][b] = lanes[1][b] = lanes[2][b] = lanes[3][b] = 0;
-        }
+        for (auto& lane : lanes)
+            for (int b = 0; b < kHistogramBars; ++b) {
+                flushed[b] += lane[static_cast<std::size_t>(b)];
+                lane[static_cast<std::size_t>(b)] = 0;
+            }
     }
 };
 
@@ -30,12 +33,8 @@ void countColumn(const std::uint16_t* column, int h, PartialCounts& p)
 {
     auto& l = p.lanes;
     int y = 0;
-    for (; y + 4 <= h; y += 4) {
-        ++l[0][column[y] / kHistogramBarWidth];
-        ++l[1][column[y + 1] / kHistogramBarWidth];
-        ++l[2][column[y + 2] / kHistogramBarWidth];
-        ++l[3][column[y + 3] / kHistogramBarWidth];
-    }
+    for (; y + kLanes <= h; y += kLanes)
+        for (int k = 0; k < kLanes; ++k) ++l[static_cast<std::size_t>(k)][column[y + k] / kHistogramBarWidth];
     for (; y < h; ++y) ++l[0][column[y] / kHistogramBarWidth];
 }
 

@@ -1,5 +1,7 @@
 #include "filters/view_3d.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -24,11 +26,14 @@ long double View3dFactors::slant(long double d) const
 
 namespace {
 
-// Picture pixels are indexed [row · kStride + column], rows and columns 0..400.
+// The picture has rows and columns 0..400. A layer keeps picture pixel (column, row) at
+// row · 512 + column, so that a position splits by shifting.
 constexpr int kStride = kView3dSide + 1;
+constexpr int kRowShift = 9;
+constexpr std::size_t kLayerSize = std::size_t(kStride) << kRowShift;
 // The last picture row a line reaches (0 < j < 400).
 constexpr int kLastLineRow = kView3dSide - 1;
-// Below this many samples the drawing runs as one block.
+// Below this many samples the drawing runs on one thread.
 constexpr std::int64_t kParallelSamples = std::int64_t(1) << 16;
 
 // A position rounded and clamped to 1..400. A value far outside is first brought to −1 or 402,
@@ -39,116 +44,223 @@ int pictureIndex(long double v)
     return static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(v), 1, kView3dSide));
 }
 
-// The same from a double approximation `v` that lies within `tolerance` of the extended value:
-// where no half lies within the tolerance both round alike. 0 when one does (the caller then
-// evaluates the position exactly).
-inline int fastPictureIndex(double v, double tolerance)
+// The same from a double approximation `v` that lies within `tolerance` of the extended value,
+// given as limit = 0.5 − tolerance: where no half lies within the tolerance both round alike.
+// 0 where one does (the position is then evaluated exactly). |v| stays below 2^50 (adding the
+// constant then rounds v to an integer, halves to even). Written without branches, so that a
+// row's positions are computed several at a time.
+inline double approximateIndex(double v, double limit)
 {
-    constexpr double magic = 6755399441055744.0;  // 1.5 · 2^52: adding it rounds halves to even
-    v = v < -1.0 ? -1.0 : (v > kView3dSide + 2.0 ? kView3dSide + 2.0 : v);
+    constexpr double magic = 6755399441055744.0;  // 1.5 · 2^52
     const double r = (v + magic) - magic;
-    if (!(0.5 - std::fabs(v - r) > tolerance)) return 0;
-    const int i = static_cast<int>(r);
-    return i < 1 ? 1 : (i > kView3dSide ? kView3dSide : i);
+    const double clamped = std::max(1.0, std::min(r, double(kView3dSide)));
+    return std::fabs(v - r) < limit ? clamped : 0.0;
 }
 
-// What every row of one drawing shares.
+// What the positions of one drawing share.
 struct Projection {
-    long double z, h, t;
-    long double ozY;   // OY·z
-    long double ozX;   // OX·z
+    long double z, h;
+    long double ozX;         // OX·z
     double zD, ozXD, dropD;  // z, OX·z and z·h/257 as doubles
-    double dropMax;          // the largest v·z·h/257
-    int width;
+    int width, height;
 };
 
-// One image row q (0 = the top row) of the drawing.
-struct RowPlan {
+// The terms of one image row in extended precision and as doubles, the limits of the double
+// positions (approximateIndex) and the last picture row the row's lines reach.
+struct RowTerms {
     long double c;       // s(q) / t
     long double base;    // OY·z + s(q)
     double cD, baseD;
-    double toleranceX, toleranceY;
-    int lastRow;         // the last picture row its lines reach: round(base) within 1..399
+    double limitX, limitY;
+    int lastRow;         // round(base) within 1..399
 };
 
-RowPlan rowPlan(const Projection& p, const View3dFactors& f, int q)
+RowTerms rowTerms(const Projection& p, const View3dFactors& f, long double ozY, int q)
 {
-    const long double s = f.slant(q * p.z);
-    RowPlan r;
-    r.c = s / p.t;
-    r.base = p.ozY + s;
+    const long double s = f.slant(q * f.z);
+    RowTerms r;
+    r.c = s / f.t;
+    r.base = ozY + s;
     r.cD = static_cast<double>(r.c);
     r.baseD = static_cast<double>(r.base);
     // The double evaluation differs from the extended one by a few units of 2^−53 of the
-    // magnitudes involved; 16 units leave ample room.
+    // magnitudes involved; 16 units leave ample room. Beyond 2^50 every position of the row is
+    // evaluated exactly (limit −1).
     constexpr double unit = 16.0 * std::numeric_limits<double>::epsilon() / 2;
-    r.toleranceX = unit * (std::fabs(r.cD) + p.width * std::fabs(p.zD) + std::fabs(p.ozXD) + 1.0);
-    r.toleranceY = unit * (std::fabs(r.baseD) + p.dropMax + 1.0);
+    const double magnitudeX = std::fabs(r.cD) + p.width * std::fabs(p.zD) + std::fabs(p.ozXD) + 1.0;
+    const double magnitudeY = std::fabs(r.baseD) + 65535.0 * std::fabs(p.dropD) + 1.0;
+    constexpr double largest = 1125899906842624.0;  // 2^50
+    r.limitX = magnitudeX < largest ? 0.5 - unit * magnitudeX : -1.0;
+    r.limitY = magnitudeY < largest ? 0.5 - unit * magnitudeY : -1.0;
     r.lastRow = std::min(pictureIndex(r.base), kLastLineRow);
     return r;
 }
 
-// The picture position of sample v at column x of the row.
-inline int columnOf(const Projection& p, const RowPlan& r, int x)
+// Picture positions of the samples 1..w of one row: at[x] = SY · 512 + SX, or 0 where either is
+// left to the exact evaluation. `xz` holds x·z.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void rowPositions(const RowTerms& r, const Projection& p,
+                                                                        const double* xz,
+                                                                        const std::uint16_t* samples,
+                                                                        std::int32_t* at)
 {
-    const int sx = fastPictureIndex((r.cD + x * p.zD) + p.ozXD, r.toleranceX);
-    return sx ? sx : pictureIndex((r.c + x * p.z) + p.ozX);
-}
-
-inline int rowOf(const Projection& p, const RowPlan& r, std::uint16_t v)
-{
-    const int sy = fastPictureIndex(r.baseD - v * p.dropD, r.toleranceY);
-    return sy ? sy : pictureIndex(r.base - ((v * p.z) * p.h) / 257.0L);
-}
-
-// Rows q0 ≤ q < q1 as points, in drawing order: each later point overwrites.
-void paintPoints(const Projection& p, const View3dFactors& f, const ImagePlane& plane, int h, int q0, int q1,
-                 const std::uint32_t* colours, std::uint32_t* out)
-{
-    const std::ptrdiff_t stride = plane.rows();
-    for (int q = q0; q < q1; ++q) {
-        const RowPlan r = rowPlan(p, f, q);
-        const std::uint16_t* samples = plane.data() + (h - q);
-        for (int x = 1; x <= p.width; ++x) {
-            const std::uint16_t v = samples[x * stride];
-            out[rowOf(p, r, v) * kStride + columnOf(p, r, x)] = colours[sampleToByte257(v)];
-        }
+    const double c = r.cD, ozX = p.ozXD, limitX = r.limitX;
+    const double base = r.baseD, drop = p.dropD, limitY = r.limitY;
+    const int w = p.width;
+    for (int x = 1; x <= w; ++x) {
+        const double sx = approximateIndex((c + xz[x]) + ozX, limitX);
+        const double sy = approximateIndex(base - samples[x] * drop, limitY);
+        at[x] = static_cast<std::int32_t>(sx * sy > 0.0 ? sy * (1 << kRowShift) + sx : 0.0);
     }
 }
 
-// Rows q0 ≤ q < q1 with lines, walked backwards (last row first, each row right to left) so that
-// every picture pixel is painted once, by the last point or line that reaches it.
-//
-// Within a row every line ends at the row's last line row, and those ends grow from row to row
-// (the slant grows with q). Walking backwards, a line [SY, end] therefore meets what later rows
-// already painted in its column only as a run from the highest row painted there down to its own
-// end: `top` keeps that highest row per column, and the line paints its rows above it. A point on
-// row 400 (no line reaches that row) only keeps the first colour it gets.
-void paintLines(const Projection& p, const View3dFactors& f, const ImagePlane& plane, int h, int q0, int q1,
-                const std::uint32_t* colours, std::uint32_t* out)
+// The picture position of column x, sample v of the row, from rowPositions or exactly.
+inline int positionOf(const Projection& p, const RowTerms& r, int x, std::uint16_t v, std::int32_t approximate)
 {
-    std::vector<int> top(kStride, kView3dSide + 1);
-    const std::ptrdiff_t stride = plane.rows();
-    for (int q = q1 - 1; q >= q0; --q) {
-        const RowPlan r = rowPlan(p, f, q);
-        const std::uint16_t* samples = plane.data() + (h - q);
-        for (int x = p.width; x >= 1; --x) {
-            const std::uint16_t v = samples[x * stride];
-            const int sx = columnOf(p, r, x);
-            const int sy = rowOf(p, r, v);
-            const std::uint32_t colour = colours[sampleToByte257(v)];
-            if (sy == kView3dSide) {
-                std::uint32_t& pixel = out[kView3dSide * kStride + sx];
-                if (!pixel) pixel = colour;
-                continue;
+    if (approximate) return approximate;
+    const int sx = pictureIndex((r.c + x * p.z) + p.ozX);
+    const int sy = pictureIndex(r.base - ((v * p.z) * p.h) / 257.0L);
+    return sy << kRowShift | sx;
+}
+
+// Image rows of a band, each row's samples side by side. The plane keeps a column's samples
+// together; the band is filled by transposing blocks of 8 × 8 samples.
+class RowBand {
+public:
+    RowBand(const ImagePlane& plane, int w, int h, int rows)
+        : plane_(plane), w_(w), h_(h), samples_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(w) + 1)
+    {
+    }
+    // Loads image rows q0 ≤ q < q1 (plane rows H − q).
+    void load(int q0, int q1)
+    {
+        q0_ = q0;
+        const int n = q1 - q0;
+        const int fullRows = n - n % 8, fullColumns = w_ - w_ % 8;
+        const int y0 = h_ - q1 + 1;
+        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(std::uint16_t);
+        for (int x0 = 1; x0 <= fullColumns; x0 += 8) {
+            // The columns two blocks ahead are on their way while these are transposed.
+            for (int x = x0 + 16; x < x0 + 24 && x <= w_; ++x) {
+                const char* column = reinterpret_cast<const char*>(plane_[x] + y0);
+                for (std::size_t o = 0; o < bytes + 63; o += 64) _mm_prefetch(column + o, _MM_HINT_T0);
             }
-            // sy ≤ lastRow here: the sample's height only raises it above the base line.
-            const int end = std::min(r.lastRow, top[static_cast<std::size_t>(sx)] - 1);
-            for (int j = sy; j <= end; ++j) out[j * kStride + sx] = colour;
-            top[static_cast<std::size_t>(sx)] = std::min(top[static_cast<std::size_t>(sx)], sy);
+            for (int i0 = 0; i0 < fullRows; i0 += 8) transpose8(x0, i0);
+        }
+        // What the blocks leave: the last columns, and the last rows of every column.
+        for (int i = 0; i < n; ++i) {
+            const int first = i < fullRows ? fullColumns + 1 : 1;
+            std::uint16_t* out = rowStart(i);
+            for (int x = first; x <= w_; ++x) out[x] = plane_[x][h_ - q0 - i];
         }
     }
-}
+    // The samples of image row q, indexed by column 1..w.
+    const std::uint16_t* row(int q) const { return samples_.data() + static_cast<std::size_t>(q - q0_) * w_; }
+
+private:
+    std::uint16_t* rowStart(int i) { return samples_.data() + static_cast<std::size_t>(i) * w_; }
+
+    // Band rows i0..i0 + 7 of columns x0..x0 + 7: plane rows H − q0 − i0 − 7 .. H − q0 − i0, each
+    // column's eight samples in one load.
+    void transpose8(int x0, int i0)
+    {
+        const int y0 = h_ - q0_ - i0 - 7;
+        __m128i c[8];
+        for (int k = 0; k < 8; ++k) c[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane_[x0 + k] + y0));
+        const __m128i a0 = _mm_unpacklo_epi16(c[0], c[1]), a1 = _mm_unpackhi_epi16(c[0], c[1]);
+        const __m128i a2 = _mm_unpacklo_epi16(c[2], c[3]), a3 = _mm_unpackhi_epi16(c[2], c[3]);
+        const __m128i a4 = _mm_unpacklo_epi16(c[4], c[5]), a5 = _mm_unpackhi_epi16(c[4], c[5]);
+        const __m128i a6 = _mm_unpacklo_epi16(c[6], c[7]), a7 = _mm_unpackhi_epi16(c[6], c[7]);
+        const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+        const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+        const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+        const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+        // Vector k holds plane row y0 + k of the eight columns: band row i0 + 7 − k.
+        const __m128i rows[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                                 _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                                 _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+        for (int k = 0; k < 8; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rowStart(i0 + 7 - k) + x0), rows[k]);
+    }
+
+    const ImagePlane& plane_;
+    int w_, h_, q0_ = 0;
+    std::vector<std::uint16_t> samples_;
+};
+
+// What one thread draws: image rows q0 ≤ q < q1 into `layer`, which keeps each pixel's grey
+// level + 1 (0: not painted).
+struct BlockPainter {
+    const Projection& p;
+    const View3dFactors& f;
+    long double ozY;
+    const ImagePlane& plane;
+    const std::vector<double>& xz;
+    std::uint16_t* layer;
+
+    static int bandHeight(int w) { return std::clamp(524288 / w / 8 * 8, 8, 128); }  // about 1 MiB
+
+    // Points, in drawing order: each later point overwrites.
+    void points(int q0, int q1)
+    {
+        const int rows = bandHeight(p.width);
+        RowBand band(plane, p.width, p.height, rows);
+        std::vector<std::int32_t> at(static_cast<std::size_t>(p.width) + 1);
+        for (int b0 = q0; b0 < q1; b0 += rows) {
+            const int b1 = std::min(q1, b0 + rows);
+            band.load(b0, b1);
+            for (int q = b0; q < b1; ++q) {
+                const RowTerms r = rowTerms(p, f, ozY, q);
+                const std::uint16_t* samples = band.row(q);
+                rowPositions(r, p, xz.data(), samples, at.data());
+                for (int x = 1; x <= p.width; ++x) {
+                    const std::uint16_t v = samples[x];
+                    layer[positionOf(p, r, x, v, at[static_cast<std::size_t>(x)])] =
+                        static_cast<std::uint16_t>(sampleToByte257(v) + 1);
+                }
+            }
+        }
+    }
+
+    // Lines, walked backwards (last row first, each row right to left) so that every picture
+    // pixel is painted once, by the last point or line that reaches it.
+    //
+    // Within a row every line ends at the row's last line row, and those ends grow from row to
+    // row (the slant grows with q). Walking backwards, a line [SY, end] therefore meets what later
+    // rows already painted in its column only as a run from the highest row painted there down
+    // to its own end: `top` keeps that highest row per column, and the line paints its rows
+    // above it. A point on row 400 (no line reaches that row) only keeps the first level it gets.
+    void lines(int q0, int q1)
+    {
+        std::vector<int> top(kStride, kView3dSide + 1);
+        const int rows = bandHeight(p.width);
+        RowBand band(plane, p.width, p.height, rows);
+        std::vector<std::int32_t> at(static_cast<std::size_t>(p.width) + 1);
+        for (int b1 = q1; b1 > q0; b1 -= rows) {
+            const int b0 = std::max(q0, b1 - rows);
+            band.load(b0, b1);
+            for (int q = b1 - 1; q >= b0; --q) {
+                const RowTerms r = rowTerms(p, f, ozY, q);
+                const std::uint16_t* samples = band.row(q);
+                rowPositions(r, p, xz.data(), samples, at.data());
+                for (int x = p.width; x >= 1; --x) {
+                    const std::uint16_t v = samples[x];
+                    const int position = positionOf(p, r, x, v, at[static_cast<std::size_t>(x)]);
+                    const int sx = position & ((1 << kRowShift) - 1), sy = position >> kRowShift;
+                    const auto level = static_cast<std::uint16_t>(sampleToByte257(v) + 1);
+                    if (sy == kView3dSide) {
+                        if (!layer[position]) layer[position] = level;
+                        continue;
+                    }
+                    // sy ≤ lastRow here: the sample's height only raises it above the base line.
+                    const std::size_t column = static_cast<std::size_t>(sx);
+                    const int end = std::min(r.lastRow, top[column] - 1);
+                    for (int j = sy; j <= end; ++j) layer[j << kRowShift | sx] = level;
+                    top[column] = std::min(top[column], sy);
+                }
+            }
+        }
+    }
+};
 
 std::int32_t toPan(long double v)
 {
@@ -168,69 +280,61 @@ void drawView3d(QImage& picture, const ImagePlane& plane, int w, int h, const Vi
         picture.fill(0xFFFFFFFFu);
     }
     const std::uint32_t background = settings.whiteBackground ? 0xFFFFFFFFu : 0xFF000000u;
-    const bool drawable = w >= 1 && h >= 1 && plane.covers(w, h);
-
-    const View3dFactors f(settings);
-    Projection p{};
-    p.z = f.z;
-    p.h = f.h;
-    p.t = f.t;
-    const long double originSlant = f.slant(h * f.z / 2);
-    const long double ox = (200 - originSlant / f.t) / f.z + settings.panX;
-    const long double oy = (200 - originSlant) / f.z + settings.panY;
-    p.ozX = ox * f.z;
-    p.ozY = oy * f.z;
-    p.zD = static_cast<double>(f.z);
-    p.ozXD = static_cast<double>(p.ozX);
-    p.dropD = static_cast<double>(f.z * f.h / 257.0L);
-    p.dropMax = 65535.0 * std::fabs(p.dropD);
-    p.width = w;
-
-    std::array<std::uint32_t, 256> colours{};
+    // Entry level + 1 is the colour of grey level `level`; entry 0 the background.
+    std::array<std::uint32_t, 257> colours{};
+    colours[0] = background;
     for (int g = 0; g < 256; ++g) {
         const std::size_t i = static_cast<std::size_t>(g);
         const std::uint32_t r = settings.pseudoColor ? (*pseudo.red)[i] : std::uint32_t(g);
         const std::uint32_t gr = settings.pseudoColor ? (*pseudo.green)[i] : std::uint32_t(g);
         const std::uint32_t b = settings.pseudoColor ? (*pseudo.blue)[i] : std::uint32_t(g);
-        colours[i] = 0xFF000000u | r << 16 | gr << 8 | b;
+        colours[i + 1] = 0xFF000000u | r << 16 | gr << 8 | b;
     }
+    const bool drawable = w >= 1 && h >= 1 && plane.covers(w, h) && settings.zoom >= 1;
+    const bool parallel = drawable && std::int64_t(w) * h >= kParallelSamples;
 
-    // Blocks of consecutive rows, each painted into a layer of its own where 0 means "not
-    // painted"; the layers are laid over the background in row order.
-    const int blocks = drawable && std::int64_t(w) * h >= kParallelSamples
-                           ? std::clamp(omp_get_max_threads(), 1, h)
-                           : 1;
-    const std::size_t layerSize = std::size_t(kStride) * kStride;
-    std::vector<std::uint32_t> layers(drawable ? layerSize * static_cast<std::size_t>(blocks) : 0, 0u);
+    // Blocks of consecutive image rows, each drawn by one thread into a layer of its own; a later
+    // block's pixels cover an earlier one's.
+    const int blocks = parallel ? std::clamp(omp_get_max_threads(), 1, h) : 1;
+    std::vector<std::uint16_t> layers(drawable ? kLayerSize * static_cast<std::size_t>(blocks) : 0);
     if (drawable) {
+        const View3dFactors f(settings);
+        Projection p{};
+        p.z = f.z;
+        p.h = f.h;
+        p.width = w;
+        p.height = h;
+        const long double originSlant = f.slant(h * f.z / 2);
+        const long double ox = (200 - originSlant / f.t) / f.z + settings.panX;
+        const long double oy = (200 - originSlant) / f.z + settings.panY;
+        p.ozX = ox * f.z;
+        p.zD = static_cast<double>(f.z);
+        p.ozXD = static_cast<double>(p.ozX);
+        p.dropD = static_cast<double>(f.z * f.h / 257.0L);
+        std::vector<double> xz(static_cast<std::size_t>(w) + 1);
+        for (int x = 1; x <= w; ++x) xz[static_cast<std::size_t>(x)] = x * p.zD;
         // Each layer is written by one iteration only.
 #pragma omp parallel for schedule(static, 1) num_threads(blocks) if (blocks > 1)
         for (int b = 0; b < blocks; ++b) {
             const int q0 = static_cast<int>(std::int64_t(h) * b / blocks);
             const int q1 = static_cast<int>(std::int64_t(h) * (b + 1) / blocks);
-            std::uint32_t* layer = layers.data() + layerSize * static_cast<std::size_t>(b);
-            if (settings.drawLines) paintLines(p, f, plane, h, q0, q1, colours.data(), layer);
-            else paintPoints(p, f, plane, h, q0, q1, colours.data(), layer);
+            BlockPainter painter{p, f, oy * f.z, plane, xz, layers.data() + kLayerSize * static_cast<std::size_t>(b)};
+            if (settings.drawLines) painter.lines(q0, q1);
+            else painter.points(q0, q1);
         }
     }
 
     // Each picture row is written by one iteration only (the picture detached before).
     std::uint8_t* bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-#pragma omp parallel for schedule(static) if (blocks > 1)
+#pragma omp parallel for schedule(static) if (parallel)
     for (int y = 1; y <= kView3dSide; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(bits + bytesPerLine * y);
         for (int x = 1; x <= kView3dSide; ++x) {
-            std::uint32_t colour = background;
-            for (int b = blocks - 1; drawable && b >= 0; --b) {
-                const std::uint32_t painted = layers[layerSize * static_cast<std::size_t>(b) + std::size_t(y) * kStride +
-                                                     static_cast<std::size_t>(x)];
-                if (painted) {
-                    colour = painted;
-                    break;
-                }
-            }
-            line[x] = colour;
+            const std::size_t at = std::size_t(y) << kRowShift | static_cast<std::size_t>(x);
+            std::uint16_t level = 0;
+            for (int b = blocks - 1; drawable && b >= 0 && !level; --b) level = layers[kLayerSize * std::size_t(b) + at];
+            line[x] = colours[level];
         }
     }
 }

@@ -139,12 +139,19 @@ void TForm12::attach(QAbstractSeries* series)
     series->attachAxis(axisY_);
 }
 
-void TForm12::addBars(const QColor& colour, const orv::HistogramHeights* heights)
+void TForm12::showBars(const QColor& colour, const orv::HistogramHeights* heights)
 {
-    auto* upper = new QLineSeries(Chart1->chart());
+    if (!HistogramBars || HistogramLine) {
+        clearSeries();
+        HistogramBars = new QAreaSeries(new QLineSeries(Chart1->chart()));
+        HistogramBars->setObjectName(QStringLiteral("HistogramBars"));
+        attach(HistogramBars);
+    }
+    HistogramBars->setPen(QPen(colour, 1));
+    HistogramBars->setBrush(colour);
+    // Two corners per bar: a stepped outline whose bars meet.
+    QList<QPointF> points;
     if (heights) {
-        // Two corners per bar: a stepped outline whose bars meet.
-        QList<QPointF> points;
         points.reserve(2 * orv::kHistogramBars);
         for (int b = 0; b < orv::kHistogramBars; ++b) {
             const double x = orv::kHistogramBarWidth * b;
@@ -152,26 +159,30 @@ void TForm12::addBars(const QColor& colour, const orv::HistogramHeights* heights
             points.append(QPointF(x - kHalfBar, y));
             points.append(QPointF(x + kHalfBar, y));
         }
-        upper->replace(points);
     }
-    HistogramBars = new QAreaSeries(upper);
-    HistogramBars->setObjectName(QStringLiteral("HistogramBars"));
-    HistogramBars->setPen(QPen(colour, 1));
-    HistogramBars->setBrush(colour);
-    attach(HistogramBars);
+    HistogramBars->upperSeries()->replace(points);
 }
 
-void TForm12::addLine(const QColor& colour, const orv::HistogramHeights& heights)
+void TForm12::showLines(const std::array<orv::HistogramHeights, 3>& heights)
 {
-    HistogramLine = new QLineSeries(Chart1->chart());
-    HistogramLine->setObjectName(QStringLiteral("HistogramLine"));
-    QList<QPointF> points;
-    points.reserve(orv::kHistogramBars);
-    for (int b = 0; b < orv::kHistogramBars; ++b)
-        points.append(QPointF(orv::kHistogramBarWidth * b, heights[static_cast<std::size_t>(b)]));
-    HistogramLine->replace(points);
-    HistogramLine->setPen(QPen(colour, 1));
-    attach(HistogramLine);
+    if (HistogramBars || !HistogramLine) {
+        clearSeries();
+        const QColor colours[] = {QColor(Qt::red), QColor(0, 128, 0), QColor(Qt::blue)};
+        for (const QColor& colour : colours) {
+            HistogramLine = new QLineSeries(Chart1->chart());
+            HistogramLine->setObjectName(QStringLiteral("HistogramLine"));
+            HistogramLine->setPen(QPen(colour, 1));
+            attach(HistogramLine);
+        }
+    }
+    const QList<QAbstractSeries*> lines = Chart1->chart()->series();
+    for (std::size_t k = 0; k < 3; ++k) {
+        QList<QPointF> points;
+        points.reserve(orv::kHistogramBars);
+        for (int b = 0; b < orv::kHistogramBars; ++b)
+            points.append(QPointF(orv::kHistogramBarWidth * b, heights[k][static_cast<std::size_t>(b)]));
+        static_cast<QLineSeries*>(lines[static_cast<qsizetype>(k)])->replace(points);
+    }
 }
 
 void TForm12::applyAxisRules()
@@ -199,25 +210,27 @@ void TForm11::drawhist()
     if (ImageWidth <= 0 || ImageHeight <= 0) return;
     // A hidden chart is not filled: showing the window fills it.
     if (!Form12 || !Form12->Visible()) return;
-    Form12->clearSeries();
     const bool normalize = Form12->CheckBox1->isChecked();
     if (ActiveChannel != "rgb") {
         const std::optional<QColor> colour = channelColour(ActiveChannel.str());
         if (colour) {
             const orv::HistogramHeights heights = orv::histogramHeights(
                 orv::countHistogramBars(LayerPlane, ImageWidth, ImageHeight), normalize, ImageWidth, ImageHeight);
-            Form12->addBars(*colour, &heights);
+            Form12->showBars(*colour, &heights);
         } else {
-            Form12->addBars(QColor(Qt::black), nullptr);
+            Form12->showBars(QColor(Qt::black), nullptr);
         }
     } else if (colourPlanesComplete()) {
         // Colour mode is kept only while the three planes have one size (the redraw's mode check).
         const TPlaneSize size = ChannelSize[1];
         const TImagePlane* planes[] = {&RedPlane, &GreenPlane, &BluePlane};
-        const QColor colours[] = {QColor(Qt::red), QColor(0, 128, 0), QColor(Qt::blue)};
-        for (int k = 0; k < 3; ++k)
-            Form12->addLine(colours[k], orv::histogramHeights(orv::countHistogramBars(*planes[k], size.width, size.height),
-                                                              normalize, size.width, size.height));
+        std::array<orv::HistogramHeights, 3> heights;
+        for (std::size_t k = 0; k < 3; ++k)
+            heights[k] = orv::histogramHeights(orv::countHistogramBars(*planes[k], size.width, size.height), normalize,
+                                               size.width, size.height);
+        Form12->showLines(heights);
+    } else {
+        Form12->clearSeries();
     }
     Form12->applyAxisRules();
 }

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+#include <array>
+
 #include "filters/histogram.h"
 #include "platform/form.h"
 
@@ -33,11 +35,13 @@ public:
 
     // Removes and frees every series of the chart.
     void clearSeries();
-    // Adds the bar series of single-plane mode, outlined and filled in `colour`; with `heights`
-    // its 301 bars, each as wide as its 218 values and centred on the first of them.
-    void addBars(const QColor& colour, const orv::HistogramHeights* heights);
-    // Adds one line of colour mode: point b at x = 218·b.
-    void addLine(const QColor& colour, const orv::HistogramHeights& heights);
+    // Shows the one bar series of single-plane mode, outlined and filled in `colour`; with
+    // `heights` its 301 bars, each as wide as its 218 values and centred on the first of them,
+    // without them no bars. The series is made anew unless it is already the chart's only one.
+    void showBars(const QColor& colour, const orv::HistogramHeights* heights);
+    // Shows the three lines of colour mode, red, green and blue: point b at x = 218·b. The
+    // series are made anew unless the chart holds the three lines already.
+    void showLines(const std::array<orv::HistogramHeights, 3>& heights);
     // The left axis is fixed to 0..100 while "Constant scale" is checked and enabled, otherwise
     // it spans 0 to the highest point; the bottom axis spans the points.
     void applyAxisRules();

@@ -49,6 +49,7 @@ using orv::ImagePlane;
 using orv::test::makeMask;
 using orv::test::makePlane;
 using orv::test::scriptedUi;
+using orv::test::showSinglePlane;
 
 namespace {
 
@@ -74,19 +75,6 @@ protected:
         EditorTest::TearDown();
     }
     static QToolButton* toggle(const char* name) { return Form11->findChild<QToolButton*>(QString::fromLatin1(name)); }
-    // One plane shown as channel `channel` (the red plane holds it).
-    static void loadSingle(ImagePlane plane, int w, int h, const char* channel = "red")
-    {
-        TForm11& doc = *Form11;
-        doc.RedPlane = std::move(plane);
-        doc.RedLoaded = true;
-        doc.ChannelSize[1] = {w, h};
-        doc.ImageWidth = w;
-        doc.ImageHeight = h;
-        doc.LayerPlane.shareFrom(doc.RedPlane);
-        doc.ActiveChannel = channel;
-        doc.SelectionMask = makeMask(w, h);
-    }
     static void loadColour(ImagePlane r, ImagePlane g, ImagePlane b, int w, int h)
     {
         TForm11& doc = *Form11;
@@ -159,7 +147,7 @@ TEST_F(AnalysisViews, HistogramAgreesWithNumpy)
     };
     for (const auto& c : singles) {
         const ImagePlane plane = c.sample ? makePlane(c.w, c.h, c.sample) : orv::test::randomPlane(c.w, c.h, 12);
-        loadSingle(plane.clone(), c.w, c.h, c.channel);
+        showSinglePlane(plane.clone(), c.w, c.h, c.channel);
         for (bool normalize : {false, true}) {
             Form12->CheckBox1->setChecked(normalize);
             Form11->drawhist();
@@ -176,7 +164,7 @@ TEST_F(AnalysisViews, HistogramAgreesWithNumpy)
 
     // Worked cases beside numpy: one full bar at x = 0; 217 | 218 on both sides of a bar edge,
     // 65400 and 65535 in bar 300.
-    loadSingle(makePlane(9, 7, [](int, int) { return std::uint16_t(0); }), 9, 7);
+    showSinglePlane(makePlane(9, 7, [](int, int) { return std::uint16_t(0); }), 9, 7);
     Form12->CheckBox1->setChecked(false);
     Form11->drawhist();
     std::vector<double> heights = barHeights();
@@ -185,7 +173,7 @@ TEST_F(AnalysisViews, HistogramAgreesWithNumpy)
     EXPECT_EQ(std::count(heights.begin(), heights.end(), 0.0), 300);
     Form12->CheckBox1->setChecked(true);
     EXPECT_EQ(barHeights()[0], 100);
-    loadSingle(makePlane(7, 1, edges), 7, 1, "blue");
+    showSinglePlane(makePlane(7, 1, edges), 7, 1, "blue");
     Form12->CheckBox1->setChecked(false);
     Form11->drawhist();
     heights = barHeights();
@@ -251,7 +239,7 @@ TEST_F(AnalysisViews, HistogramCountsLargePlanes)
 // and enabled, else it reaches the highest bar.
 TEST_F(AnalysisViews, HistogramScaleRules)
 {
-    loadSingle(makePlane(10, 4, [](int x, int) { return static_cast<std::uint16_t>(x < 4 ? 0 : 1000); }), 10, 4);
+    showSinglePlane(makePlane(10, 4, [](int x, int) { return static_cast<std::uint16_t>(x < 4 ? 0 : 1000); }), 10, 4);
     Form12->Show();
     const struct {
         bool normalize, constant, enabled;
@@ -284,7 +272,7 @@ TEST_F(AnalysisViews, HistogramScaleRules)
 // Colour mode with incomplete planes draws nothing.
 TEST_F(AnalysisViews, HistogramFilledWhileShown)
 {
-    loadSingle(makePlane(6, 5, [](int, int) { return std::uint16_t(500); }), 6, 5);
+    showSinglePlane(makePlane(6, 5, [](int, int) { return std::uint16_t(500); }), 6, 5);
     Form11->drawimage();
     EXPECT_TRUE(Form12->Chart1->chart()->series().isEmpty());
 
@@ -315,7 +303,7 @@ TEST_F(AnalysisViews, HistogramFilledWhileShown)
 TEST_F(AnalysisViews, HistogramExports)
 {
     const QString dir = orv::test::referenceWorkFolder(QStringLiteral("chart_exports"));
-    loadSingle(orv::test::randomPlane(40, 30, 8), 40, 30);
+    showSinglePlane(orv::test::randomPlane(40, 30, 8), 40, 30);
     Form12->resize(520, 300);
     Form12->Show();
     QGuiApplication::clipboard()->setText(QStringLiteral("keep me"));
@@ -400,7 +388,7 @@ TEST_F(AnalysisViews, LoupeAgreesWithNumpy)
         for (int v : {w, h, ow, oh, x, y, int(lo), int(hi)}) cases += ' ' + QByteArray::number(v);
         cases += ' ' + QByteArray::number(Form11->DisplayScale, 'g', 17) + ' ' + (colour ? '1' : '0') + '\n';
     };
-    loadSingle(grey.clone(), w, h);
+    showSinglePlane(grey.clone(), w, h);
     int n = 0;
     for (const auto& p : points)
         for (const auto& win : windows) {
@@ -433,7 +421,7 @@ TEST_F(AnalysisViews, LoupeAgreesWithNumpy)
 // the timer runs only while the window is shown; closing releases the toggle.
 TEST_F(AnalysisViews, LoupeGuardsAndTimer)
 {
-    loadSingle(makePlane(8, 6, [](int, int) { return std::uint16_t(30000); }), 8, 6);
+    showSinglePlane(makePlane(8, 6, [](int, int) { return std::uint16_t(30000); }), 8, 6);
     EXPECT_FALSE(orv::loupeCentre(5, 5, 8, 6, 0, 169));
     EXPECT_FALSE(orv::loupeCentre(5, 5, 8, 6, 225, 0));
     Form14->LoupeBitmap.fill(qRgb(1, 2, 3));
@@ -587,7 +575,7 @@ TEST_F(AnalysisViews, View3dAgreesWithNumpyModel)
         const std::uint16_t v[] = {0, 65535, 30000, 12345, 50000, 257, 40000};
         return v[(x * 3 + y * 5) % 7];
     });
-    loadSingle(plane.clone(), w, h);
+    showSinglePlane(plane.clone(), w, h);
     Form11->PseudoColorRed = pseudo.red;
     Form11->PseudoColorGreen = pseudo.green;
     Form11->PseudoColorBlue = pseudo.blue;
@@ -649,7 +637,7 @@ TEST_F(AnalysisViews, View3dMoveToPositionCentresThePoint)
         int x, y, zoom, angle;
     } cases[] = {{6, 3, 10, -10}, {1, 0, 10, -10}, {14, 8, 25, 30}, {9, 4, 40, 0}, {3, 7, 40, -80}};
     for (const auto& c : cases) {
-        loadSingle(makePlane(w, h, [&](int x, int y) {
+        showSinglePlane(makePlane(w, h, [&](int x, int y) {
                        return static_cast<std::uint16_t>(x == c.x && h - y == c.y ? 0 : 65535);
                    }),
                    w, h);
@@ -666,7 +654,7 @@ TEST_F(AnalysisViews, View3dMoveToPositionCentresThePoint)
 // line, clamped to row 1 when that leaves the picture; with lines its column is filled between.
 TEST_F(AnalysisViews, View3dTallSampleRises255Rows)
 {
-    loadSingle(makePlane(3, 1, [](int x, int) { return static_cast<std::uint16_t>(x == 2 ? 65535 : 0); }), 3, 1);
+    showSinglePlane(makePlane(3, 1, [](int x, int) { return static_cast<std::uint16_t>(x == 2 ? 65535 : 0); }), 3, 1);
     Form43->Show();
     Form43->TrackBar2->setValue(40);
     Form43->TrackBar1->setValue(-10);
@@ -693,7 +681,7 @@ TEST_F(AnalysisViews, View3dTallSampleRises255Rows)
 // dragging pans by the distance over z; a hidden window draws nothing; the toggle.
 TEST_F(AnalysisViews, View3dShowDefaultsAndDrag)
 {
-    loadSingle(orv::test::randomPlane(50, 40, 3), 50, 40);
+    showSinglePlane(orv::test::randomPlane(50, 40, 3), 50, 40);
     Form43->TrackBar2->setValue(20);
     Form43->TrackBar1->setValue(-30);
     toggle("ToolButton11")->click();
@@ -728,7 +716,7 @@ TEST_F(AnalysisViews, View3dColourModeAndExportToViewport)
 {
     const QString dir = orv::test::referenceWorkFolder(QStringLiteral("view3d_export"));
     const PseudoTables pseudo;
-    loadSingle(orv::test::randomPlane(60, 45, 9), 60, 45);
+    showSinglePlane(orv::test::randomPlane(60, 45, 9), 60, 45);
     Form11->PseudoColorRed = pseudo.red;
     Form11->PseudoColorGreen = pseudo.green;
     Form11->PseudoColorBlue = pseudo.blue;

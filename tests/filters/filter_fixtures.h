@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/plane.h"
+#include "document/windows/editor_window.h"
 #include "support/editor_test.h"
 
 namespace orv::test {
@@ -17,6 +18,21 @@ inline ImagePlane randomPlane(int w, int h, unsigned seed)
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> sample(0, 65535);
     return makePlane(w, h, [&](int, int) { return static_cast<std::uint16_t>(sample(gen)); });
+}
+
+// The editor shows `plane` (w × h) alone as channel `channel`, the red plane holding it, fully
+// selected.
+inline void showSinglePlane(ImagePlane plane, int w, int h, const char* channel = "red")
+{
+    TForm11& doc = *Form11;
+    doc.RedPlane = std::move(plane);
+    doc.RedLoaded = true;
+    doc.ChannelSize[1] = {w, h};
+    doc.ImageWidth = w;
+    doc.ImageHeight = h;
+    doc.LayerPlane.shareFrom(doc.RedPlane);
+    doc.ActiveChannel = channel;
+    doc.SelectionMask = makeMask(w, h);
 }
 
 // Weights with whole runs of 0 and 255 (the block shortcuts) and scattered partial weights.

@@ -89,10 +89,15 @@ TForm43::TForm43() : Form(43, QStringLiteral("3D View"), FormKind::Tool)
     row->layout()->addWidget(side);
     row->layout()->setAlignment(side, Qt::AlignTop);
 
-    auto* graph = new QGroupBox(QStringLiteral("Graph settings"), side);
-    graph->setObjectName(QStringLiteral("GraphSettingsGroup"));
-    new QVBoxLayout(graph);
-    panel->addWidget(graph);
+    // A group of the settings panel, its controls one under the other.
+    auto group = [side, panel](const char* name, const char* caption) {
+        auto* g = new QGroupBox(QString::fromLatin1(caption), side);
+        g->setObjectName(QString::fromLatin1(name));
+        new QVBoxLayout(g);
+        panel->addWidget(g);
+        return g;
+    };
+    QGroupBox* graph = group("GraphSettingsGroup", "Graph settings");
     graph->layout()->addWidget(new QLabel(QStringLiteral("Angle"), graph));
     TrackBar1 = slider(graph, "TrackBar1", -80, 80, -30, 4);
     graph->layout()->addWidget(new QLabel(QStringLiteral("Zoom"), graph));
@@ -100,26 +105,17 @@ TForm43::TForm43() : Form(43, QStringLiteral("3D View"), FormKind::Tool)
     graph->layout()->addWidget(new QLabel(QStringLiteral("Height"), graph));
     TrackBar3 = slider(graph, "TrackBar3", 0, 255, 255, 8);
 
-    auto* background = new QGroupBox(QStringLiteral("Background color"), side);
-    background->setObjectName(QStringLiteral("BackgroundGroup"));
-    new QVBoxLayout(background);
-    panel->addWidget(background);
+    QGroupBox* background = group("BackgroundGroup", "Background color");
     RadioButton1 = radio(background, "RadioButton1", "Black");
     RadioButton2 = radio(background, "RadioButton2", "White");
     RadioButton1->setChecked(true);
 
-    auto* palette = new QGroupBox(QStringLiteral("Palette"), side);
-    palette->setObjectName(QStringLiteral("PaletteGroup"));
-    new QVBoxLayout(palette);
-    panel->addWidget(palette);
+    QGroupBox* palette = group("PaletteGroup", "Palette");
     RadioButton3 = radio(palette, "RadioButton3", "Grayscale");
     RadioButton4 = radio(palette, "RadioButton4", "Pseudocolor");
     RadioButton3->setChecked(true);
 
-    auto* lines = new QGroupBox(QStringLiteral("Lines"), side);
-    lines->setObjectName(QStringLiteral("LinesGroup"));
-    new QVBoxLayout(lines);
-    panel->addWidget(lines);
+    QGroupBox* lines = group("LinesGroup", "Lines");
     CheckBox1 = new QCheckBox(QStringLiteral("Draw lines"), lines);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     lines->layout()->addWidget(CheckBox1);

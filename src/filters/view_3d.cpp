@@ -97,11 +97,11 @@ RowTerms rowTerms(const Projection& p, const View3dFactors& f, long double ozY, 
 }
 
 // Picture positions of the samples 1..w of one row: at[x] = SY · 512 + SX, or 0 where either is
-// left to the exact evaluation. `xz` holds x·z.
+// left to the exact evaluation; and their grey levels + 1. `xz` holds x·z.
 [[gnu::target_clones("avx512f", "avx2", "default")]] void rowPositions(const RowTerms& r, const Projection& p,
                                                                         const double* xz,
                                                                         const std::uint16_t* samples,
-                                                                        std::int32_t* at)
+                                                                        std::int32_t* at, std::uint16_t* levels)
 {
     const double c = r.cD, ozX = p.ozXD, limitX = r.limitX;
     const double base = r.baseD, drop = p.dropD, limitY = r.limitY;
@@ -110,6 +110,7 @@ RowTerms rowTerms(const Projection& p, const View3dFactors& f, long double ozY, 
         const double sx = approximateIndex((c + xz[x]) + ozX, limitX);
         const double sy = approximateIndex(base - samples[x] * drop, limitY);
         at[x] = static_cast<std::int32_t>(sx * sy > 0.0 ? sy * (1 << kRowShift) + sx : 0.0);
+        levels[x] = static_cast<std::uint16_t>(sampleToByte257(samples[x]) + 1);
     }
 }
 
@@ -205,17 +206,17 @@ struct BlockPainter {
         const int rows = bandHeight(p.width);
         RowBand band(plane, p.width, p.height, rows);
         std::vector<std::int32_t> at(static_cast<std::size_t>(p.width) + 1);
+        std::vector<std::uint16_t> levels(at.size());
         for (int b0 = q0; b0 < q1; b0 += rows) {
             const int b1 = std::min(q1, b0 + rows);
             band.load(b0, b1);
             for (int q = b0; q < b1; ++q) {
                 const RowTerms r = rowTerms(p, f, ozY, q);
                 const std::uint16_t* samples = band.row(q);
-                rowPositions(r, p, xz.data(), samples, at.data());
+                rowPositions(r, p, xz.data(), samples, at.data(), levels.data());
                 for (int x = 1; x <= p.width; ++x) {
-                    const std::uint16_t v = samples[x];
-                    layer[positionOf(p, r, x, v, at[static_cast<std::size_t>(x)])] =
-                        static_cast<std::uint16_t>(sampleToByte257(v) + 1);
+                    const std::size_t i = static_cast<std::size_t>(x);
+                    layer[positionOf(p, r, x, samples[x], at[i])] = levels[i];
                 }
             }
         }
@@ -235,18 +236,19 @@ struct BlockPainter {
         const int rows = bandHeight(p.width);
         RowBand band(plane, p.width, p.height, rows);
         std::vector<std::int32_t> at(static_cast<std::size_t>(p.width) + 1);
+        std::vector<std::uint16_t> levels(at.size());
         for (int b1 = q1; b1 > q0; b1 -= rows) {
             const int b0 = std::max(q0, b1 - rows);
             band.load(b0, b1);
             for (int q = b1 - 1; q >= b0; --q) {
                 const RowTerms r = rowTerms(p, f, ozY, q);
                 const std::uint16_t* samples = band.row(q);
-                rowPositions(r, p, xz.data(), samples, at.data());
+                rowPositions(r, p, xz.data(), samples, at.data(), levels.data());
                 for (int x = p.width; x >= 1; --x) {
-                    const std::uint16_t v = samples[x];
-                    const int position = positionOf(p, r, x, v, at[static_cast<std::size_t>(x)]);
+                    const std::size_t i = static_cast<std::size_t>(x);
+                    const int position = positionOf(p, r, x, samples[x], at[i]);
                     const int sx = position & ((1 << kRowShift) - 1), sy = position >> kRowShift;
-                    const auto level = static_cast<std::uint16_t>(sampleToByte257(v) + 1);
+                    const std::uint16_t level = levels[i];
                     if (sy == kView3dSide) {
                         if (!layer[position]) layer[position] = level;
                         continue;

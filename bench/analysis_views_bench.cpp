@@ -3,6 +3,9 @@
 // over the same samples on all cores, measured in alternating rounds. "ratio" is the window's
 // median time over the plain pass's; the targets are at most 1.5 for drawhist, 3 for the
 // drawing without lines and 8 with lines.
+//
+// On a machine shared with other work, run with OMP_WAIT_POLICY=passive: threads that spin at
+// OpenMP barriers while others are descheduled make every threaded figure meaningless.
 
 #include <QCheckBox>
 #include <QSlider>

@@ -44,19 +44,6 @@ int pictureIndex(long double v)
     return static_cast<int>(std::clamp<std::int64_t>(roundHalfEven(v), 1, kView3dSide));
 }
 
-// The same from a double approximation `v` that lies within `tolerance` of the extended value,
-// given as limit = 0.5 − tolerance: where no half lies within the tolerance both round alike.
-// 0 where one does (the position is then evaluated exactly). |v| stays below 2^50 (adding the
-// constant then rounds v to an integer, halves to even). Written without branches, so that a
-// row's positions are computed several at a time.
-inline double approximateIndex(double v, double limit)
-{
-    constexpr double magic = 6755399441055744.0;  // 1.5 · 2^52
-    const double r = (v + magic) - magic;
-    const double clamped = std::max(1.0, std::min(r, double(kView3dSide)));
-    return std::fabs(v - r) < limit ? clamped : 0.0;
-}
-
 // What the positions of one drawing share.
 struct Projection {
     long double z, h;
@@ -65,13 +52,20 @@ struct Projection {
     int width, height;
 };
 
-// The terms of one image row in extended precision and as doubles, the limits of the double
-// positions (approximateIndex) and the last picture row the row's lines reach.
+// The terms of one image row in extended precision and as doubles, and the last picture row the
+// row's lines reach.
+//
+// The positions are first evaluated in double precision. The double value differs from the
+// extended one by less than a tolerance; where no half lies within the tolerance of it both
+// round alike, and only where one does is the position evaluated again in extended precision.
+// limitX and limitY are 0.5 − tolerance; `approximate` is false for a row whose values may
+// reach 2^30 (then every position of the row is evaluated in extended precision).
 struct RowTerms {
     long double c;       // s(q) / t
     long double base;    // OY·z + s(q)
     double cD, baseD;
     double limitX, limitY;
+    bool approximate;
     int lastRow;         // round(base) within 1..399
 };
 
@@ -84,40 +78,61 @@ RowTerms rowTerms(const Projection& p, const View3dFactors& f, long double ozY, 
     r.cD = static_cast<double>(r.c);
     r.baseD = static_cast<double>(r.base);
     // The double evaluation differs from the extended one by a few units of 2^−53 of the
-    // magnitudes involved; 16 units leave ample room. Beyond 2^50 every position of the row is
-    // evaluated exactly (limit −1).
+    // magnitudes involved; 16 units leave ample room.
     constexpr double unit = 16.0 * std::numeric_limits<double>::epsilon() / 2;
     const double magnitudeX = std::fabs(r.cD) + p.width * std::fabs(p.zD) + std::fabs(p.ozXD) + 1.0;
     const double magnitudeY = std::fabs(r.baseD) + 65535.0 * std::fabs(p.dropD) + 1.0;
-    constexpr double largest = 1125899906842624.0;  // 2^50
-    r.limitX = magnitudeX < largest ? 0.5 - unit * magnitudeX : -1.0;
-    r.limitY = magnitudeY < largest ? 0.5 - unit * magnitudeY : -1.0;
+    constexpr double largest = 1073741824.0;  // 2^30
+    r.approximate = magnitudeX < largest && magnitudeY < largest;
+    r.limitX = 0.5 - unit * magnitudeX;
+    r.limitY = 0.5 - unit * magnitudeY;
     r.lastRow = std::min(pictureIndex(r.base), kLastLineRow);
     return r;
 }
 
-// Picture positions of the samples 1..w of one row: at[x] = SY · 512 + SX, or 0 where either is
-// left to the exact evaluation; and their grey levels + 1. `xz` holds x·z.
+// A row's picture positions and grey levels, one word per sample: the position SY · 512 + SX in
+// the low bits (0 where either is left to the exact evaluation), the grey level + 1 above.
+constexpr int kLevelShift = 18;
+constexpr std::int32_t kPositionBits = (1 << kLevelShift) - 1;
+
+// The positions and levels of the samples 1..w of one row. `xz` holds x·z.
 [[gnu::target_clones("avx512f", "avx2", "default")]] void rowPositions(const RowTerms& r, const Projection& p,
                                                                         const double* xz,
                                                                         const std::uint16_t* samples,
-                                                                        std::int32_t* at, std::uint16_t* levels)
+                                                                        std::int32_t* at)
 {
+    constexpr double magic = 6755399441055744.0;  // 1.5 · 2^52: adding it rounds to an integer
     const double c = r.cD, ozX = p.ozXD, limitX = r.limitX;
     const double base = r.baseD, drop = p.dropD, limitY = r.limitY;
     const int w = p.width;
     for (int x = 1; x <= w; ++x) {
-        const double sx = approximateIndex((c + xz[x]) + ozX, limitX);
-        const double sy = approximateIndex(base - samples[x] * drop, limitY);
-        at[x] = static_cast<std::int32_t>(sx * sy > 0.0 ? sy * (1 << kRowShift) + sx : 0.0);
-        levels[x] = static_cast<std::uint16_t>(sampleToByte257(samples[x]) + 1);
+        const double vx = (c + xz[x]) + ozX;
+        const double vy = base - samples[x] * drop;
+        const double rx = (vx + magic) - magic;
+        const double ry = (vy + magic) - magic;
+        const bool settled = (std::fabs(vx - rx) < limitX) & (std::fabs(vy - ry) < limitY);
+        const std::int32_t sx = std::clamp(static_cast<std::int32_t>(rx), 1, kView3dSide);
+        const std::int32_t sy = std::clamp(static_cast<std::int32_t>(ry), 1, kView3dSide);
+        const std::int32_t position = settled ? sy << kRowShift | sx : 0;
+        at[x] = position | (sampleToByte257(samples[x]) + 1) << kLevelShift;
     }
 }
 
-// The picture position of column x, sample v of the row, from rowPositions or exactly.
-inline int positionOf(const Projection& p, const RowTerms& r, int x, std::uint16_t v, std::int32_t approximate)
+// The words of one row: its positions where the row is approximated, else only its levels.
+void rowWords(const RowTerms& r, const Projection& p, const double* xz, const std::uint16_t* samples,
+              std::int32_t* at)
 {
-    if (approximate) return approximate;
+    if (r.approximate) {
+        rowPositions(r, p, xz, samples, at);
+        return;
+    }
+    for (int x = 1; x <= p.width; ++x) at[x] = (sampleToByte257(samples[x]) + 1) << kLevelShift;
+}
+
+// The picture position of column x, sample v of the row, from rowPositions or exactly.
+inline int positionOf(const Projection& p, const RowTerms& r, int x, std::uint16_t v, std::int32_t word)
+{
+    if (const int approximate = word & kPositionBits) return approximate;
     const int sx = pictureIndex((r.c + x * p.z) + p.ozX);
     const int sy = pictureIndex(r.base - ((v * p.z) * p.h) / 257.0L);
     return sy << kRowShift | sx;
@@ -143,7 +158,8 @@ public:
             // The columns two blocks ahead are on their way while these are transposed.
             for (int x = x0 + 16; x < x0 + 24 && x <= w_; ++x) {
                 const char* column = reinterpret_cast<const char*>(plane_[x] + y0);
-                for (std::size_t o = 0; o < bytes + 63; o += 64) _mm_prefetch(column + o, _MM_HINT_T0);
+                for (std::size_t o = 0; o < bytes; o += 64) _mm_prefetch(column + o, _MM_HINT_T0);
+                _mm_prefetch(column + bytes - 1, _MM_HINT_T0);
             }
             for (int i0 = 0; i0 < fullRows; i0 += 8) transpose8(x0, i0);
         }
@@ -206,17 +222,16 @@ struct BlockPainter {
         const int rows = bandHeight(p.width);
         RowBand band(plane, p.width, p.height, rows);
         std::vector<std::int32_t> at(static_cast<std::size_t>(p.width) + 1);
-        std::vector<std::uint16_t> levels(at.size());
         for (int b0 = q0; b0 < q1; b0 += rows) {
             const int b1 = std::min(q1, b0 + rows);
             band.load(b0, b1);
             for (int q = b0; q < b1; ++q) {
                 const RowTerms r = rowTerms(p, f, ozY, q);
                 const std::uint16_t* samples = band.row(q);
-                rowPositions(r, p, xz.data(), samples, at.data(), levels.data());
+                rowWords(r, p, xz.data(), samples, at.data());
                 for (int x = 1; x <= p.width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(x);
-                    layer[positionOf(p, r, x, samples[x], at[i])] = levels[i];
+                    const std::int32_t word = at[static_cast<std::size_t>(x)];
+                    layer[positionOf(p, r, x, samples[x], word)] = static_cast<std::uint16_t>(word >> kLevelShift);
                 }
             }
         }
@@ -236,19 +251,18 @@ struct BlockPainter {
         const int rows = bandHeight(p.width);
         RowBand band(plane, p.width, p.height, rows);
         std::vector<std::int32_t> at(static_cast<std::size_t>(p.width) + 1);
-        std::vector<std::uint16_t> levels(at.size());
         for (int b1 = q1; b1 > q0; b1 -= rows) {
             const int b0 = std::max(q0, b1 - rows);
             band.load(b0, b1);
             for (int q = b1 - 1; q >= b0; --q) {
                 const RowTerms r = rowTerms(p, f, ozY, q);
                 const std::uint16_t* samples = band.row(q);
-                rowPositions(r, p, xz.data(), samples, at.data(), levels.data());
+                rowWords(r, p, xz.data(), samples, at.data());
                 for (int x = p.width; x >= 1; --x) {
-                    const std::size_t i = static_cast<std::size_t>(x);
-                    const int position = positionOf(p, r, x, samples[x], at[i]);
+                    const std::int32_t word = at[static_cast<std::size_t>(x)];
+                    const int position = positionOf(p, r, x, samples[x], word);
                     const int sx = position & ((1 << kRowShift) - 1), sy = position >> kRowShift;
-                    const std::uint16_t level = levels[i];
+                    const auto level = static_cast<std::uint16_t>(word >> kLevelShift);
                     if (sy == kView3dSide) {
                         if (!layer[position]) layer[position] = level;
                         continue;

@@ -507,7 +507,8 @@ struct PseudoTables {
 // The row blocks drawn in parallel, the double positions with their exact fallback and the
 // backward painting of lines give the picture of the plain drawing, whatever the thread count:
 // random and smooth planes, every angle sign, zooms that make exact halves (20: z = 0.5 with
-// Angle 0), heights 0..255, pans far outside the picture.
+// Angle 0), heights 0..255, pans far outside the picture (beyond 2^30 every position is
+// evaluated in extended precision).
 TEST_F(AnalysisViews, View3dMatchesThePlainDrawing)
 {
     const PseudoTables pseudo;
@@ -525,6 +526,7 @@ TEST_F(AnalysisViews, View3dMatchesThePlainDrawing)
         {40, 20, 0, -200, 40, true, false, true},      {-80, 1, 255, 0, 0, true, false, false},
         {80, 100, 255, -60, 120, true, true, true},   {7, 37, 20, -250, -90, true, false, false},
         {-10, 40, 255, -100000, 5000, true, false, false}, {-10, 3, 64, 2000, -3000, false, true, false},
+        {-10, 40, 255, -2000000000, 0, false, false, false}, {30, 100, 255, 2000000000, -2000000000, true, true, false},
     };
     for (const ImagePlane* plane : {&noisy, &smooth})
         for (const auto& c : cases) {

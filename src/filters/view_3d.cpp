@@ -129,13 +129,19 @@ void rowWords(const RowTerms& r, const Projection& p, const double* xz, const st
     for (int x = 1; x <= p.width; ++x) at[x] = (sampleToByte257(samples[x]) + 1) << kLevelShift;
 }
 
-// The picture position of column x, sample v of the row, from rowPositions or exactly.
-inline int positionOf(const Projection& p, const RowTerms& r, int x, std::uint16_t v, std::int32_t word)
+// The position of column x, sample v of the row in extended precision (seldom needed).
+[[gnu::noinline, gnu::cold]] int exactPosition(const Projection& p, const RowTerms& r, int x, std::uint16_t v)
 {
-    if (const int approximate = word & kPositionBits) return approximate;
     const int sx = pictureIndex((r.c + x * p.z) + p.ozX);
     const int sy = pictureIndex(r.base - ((v * p.z) * p.h) / 257.0L);
     return sy << kRowShift | sx;
+}
+
+// The picture position of column x, sample v of the row, from rowPositions or exactly.
+inline int positionOf(const Projection& p, const RowTerms& r, int x, std::uint16_t v, std::int32_t word)
+{
+    const int approximate = word & kPositionBits;
+    return approximate ? approximate : exactPosition(p, r, x, v);
 }
 
 // Image rows of a band, each row's samples side by side. The plane keeps a column's samples
@@ -258,6 +264,8 @@ struct BlockPainter {
                 const RowTerms r = rowTerms(p, f, ozY, q);
                 const std::uint16_t* samples = band.row(q);
                 rowWords(r, p, xz.data(), samples, at.data());
+                // Neighbouring samples mostly share a picture column: its top stays at hand.
+                int column = 0, columnTop = top[0];
                 for (int x = p.width; x >= 1; --x) {
                     const std::int32_t word = at[static_cast<std::size_t>(x)];
                     const int position = positionOf(p, r, x, samples[x], word);
@@ -267,12 +275,17 @@ struct BlockPainter {
                         if (!layer[position]) layer[position] = level;
                         continue;
                     }
+                    if (sx != column) {
+                        top[static_cast<std::size_t>(column)] = columnTop;
+                        column = sx;
+                        columnTop = top[static_cast<std::size_t>(column)];
+                    }
                     // sy ≤ lastRow here: the sample's height only raises it above the base line.
-                    const std::size_t column = static_cast<std::size_t>(sx);
-                    const int end = std::min(r.lastRow, top[column] - 1);
+                    const int end = std::min(r.lastRow, columnTop - 1);
                     for (int j = sy; j <= end; ++j) layer[j << kRowShift | sx] = level;
-                    top[column] = std::min(top[column], sy);
+                    columnTop = std::min(columnTop, sy);
                 }
+                top[static_cast<std::size_t>(column)] = columnTop;
             }
         }
     }

@@ -47,6 +47,21 @@ inline void loadLayer(int w, int h, const std::function<std::uint16_t(int, int)>
     e.ActiveChannel = "red";
 }
 
+// The editor shows `plane` (w × h) alone as channel `channel`, the red plane holding it, fully
+// selected.
+inline void showSinglePlane(ImagePlane plane, int w, int h, const char* channel = "red")
+{
+    TForm11& doc = *Form11;
+    doc.RedPlane = std::move(plane);
+    doc.RedLoaded = true;
+    doc.ChannelSize[1] = {w, h};
+    doc.ImageWidth = w;
+    doc.ImageHeight = h;
+    doc.LayerPlane.shareFrom(doc.RedPlane);
+    doc.ActiveChannel = channel;
+    doc.SelectionMask = makeMask(w, h);
+}
+
 // Weights with whole runs of 0 and 255 (the block shortcuts) and scattered partial weights.
 inline MaskPlane mixedSelection(int w, int h, unsigned seed)
 {

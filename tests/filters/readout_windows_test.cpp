@@ -78,15 +78,7 @@ protected:
     static void loadSingle(ImagePlane plane, int w, int h)
     {
         ++Form11->redrawCount;
-        TForm11& doc = *Form11;
-        doc.RedPlane = std::move(plane);
-        doc.RedLoaded = true;
-        doc.ChannelSize[1] = {w, h};
-        doc.ImageWidth = w;
-        doc.ImageHeight = h;
-        doc.LayerPlane.shareFrom(doc.RedPlane);
-        doc.ActiveChannel = "red";
-        doc.SelectionMask = makeMask(w, h);
+        orv::test::showSinglePlane(std::move(plane), w, h);
     }
     // The figures as the labels show them: X, Y, min, max, mean, contrast, MSE, RMSE, RMS, magnitude.
     static QStringList statisticsTexts()

@@ -28,7 +28,6 @@
 #include "document/windows/clipboard_snapshots_window.h"
 #include "document/windows/editor_window.h"
 #include "document/windows/selection_window.h"
-#include "filters/windows/histogram_window.h"
 #include "filters/windows/statistics_window.h"
 #include "filters/windows/view_3d_window.h"
 #include "frame/settings_window.h"
@@ -336,7 +335,7 @@ void TForm11::drawimage()
     // 14. Analysis windows and Info labels.
     Gauge1->setValue(0);
     if (Form43) Form43->draw3d();
-    if (Form12) Form12->drawhist();
+    drawhist();
     refreshInfo();
 
     // 15. Viewport controls; the statistics window's picked point is dropped.

@@ -102,6 +102,8 @@ public:
     void LinkColors();
     // Sets ColorSpace to "RGB" when it is empty and the three planes are complete.
     void refreshLayers();
+    // Refills the histogram window's chart while that window is shown.
+    void drawhist();
     // Background pattern chosen (settings restore runs it explicitly).
     void ComboBox1Change();
     // Display palettes of the "Image" > "Palette" submenu.

@@ -22,9 +22,10 @@ void saveChartAsBitmap(QWidget* chart, FileDialogMemory& dialog)
     dialog.FileName = *name;
     dialog.FilterIndex = request.filterIndex;
     const QImage picture = chart->grab().toImage();
-    QSaveFile file(*name);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        showMessage(writeFailureText(*name, file.errorString()));
+    const FileResult written = writeFileAtomically(*name, [&](QSaveFile& out) {
+        return picture.save(&out, "BMP") ? FileResult::success() : FileResult::failure(out.errorString());
+    });
+    if (!written) showMessage(writeFailureText(*name, written.error));
 }
 
 } // namespace orv

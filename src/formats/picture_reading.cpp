@@ -146,7 +146,7 @@ std::optional<QByteArray> readImageBytes(const QString& path, QString* error)
 {
     QString why;
     std::optional<QByteArray> bytes = readWholeFile(path, &why, imageMemoryBudget() / 2);
-    if (!bytes && error) *error = QStringLiteral("Cannot read the file %1: %2").arg(path, why);
+    if (!bytes && error) *error = readFailureText(path, why);
     return bytes;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -592,13 +593,31 @@ private:
 // New, Resize and Expand allocate everything they need before the document changes: memory running
 // out part-way gives one message and leaves the document, its size and the Info labels as they were.
 // Each headroom lets the new planes be made but not everything the new size needs (planes of
-// 6000 × 4000 are 48 MB, both masks together as much): without the order, the planes would already
-// have been replaced.
+// 8000 × 6000 are 96 MB, each mask 48 MB): without that order, the planes would already have been
+// replaced. The limit counts address space, which memory freed by earlier tests may still hold, so
+// the test runs in a fresh process of this binary.
 TEST_F(ResamplingWindows, OutOfMemoryPartWayLeavesTheDocumentAsItWas)
 {
 #if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
 #endif
+    if (qEnvironmentVariableIsEmpty("ORV_FRESH_PROCESS")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORV_FRESH_PROCESS"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(info->test_suite_name()),
+                                                                QLatin1String(info->name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
     constexpr std::int64_t MB = std::int64_t(1) << 20;
     const struct {
         const char* what;
@@ -606,24 +625,24 @@ TEST_F(ResamplingWindows, OutOfMemoryPartWayLeavesTheDocumentAsItWas)
         QPushButton* apply;
         std::int64_t headroom;
     } rows[] = {
-        {"New 6000 × 4000: four planes fit, the masks do not",
+        {"New 8000 × 6000: four planes fit, the masks do not",
          [] {
              loadColour(3, 2, code);
-             Form82->SpinEdit1->setValue(6000);
-             Form82->SpinEdit2->setValue(4000);
+             Form82->SpinEdit1->setValue(8000);
+             Form82->SpinEdit2->setValue(6000);
          },
-         Form82->Button1, 216 * MB},
-        {"Resize to 6000 × 4000 in colour: three planes and the masks fit, the edited plane does not",
+         Form82->Button1, 432 * MB},
+        {"Resize to 8000 × 6000 in colour: three planes and the masks fit, the edited plane does not",
          [] {
              loadColour(3, 2, code);
              Form75->RadioButton3->setChecked(true);
              Form75->CheckBox1->setChecked(false);
-             Form75->SpinEdit1->setValue(6000);
-             Form75->SpinEdit2->setValue(4000);
+             Form75->SpinEdit1->setValue(8000);
+             Form75->SpinEdit2->setValue(6000);
          },
-         Form75->Button1, 216 * MB},
-        {"Expand one channel to 5999 × 3999: the plane fits, the masks do not",
-         [] { loadLayer(3000, 2000, code); }, Form44->Button1, 72 * MB},
+         Form75->Button1, 432 * MB},
+        {"Expand one channel to 7999 × 5999: the plane fits, the masks do not",
+         [] { loadLayer(4000, 3000, code); }, Form44->Button1, 144 * MB},
     };
     // The worker threads exist before the limit, as they do in a program that has worked a while.
 #pragma omp parallel

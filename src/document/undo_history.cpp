@@ -102,7 +102,7 @@ qint64 planeFileLengthByHeader(const QString& path)
     if (file.read(header, 8) != 8) return -1;
     const auto w = getLE<std::int32_t>(header);
     const auto h = getLE<std::int32_t>(header + 4);
-    if (w < 0 || h < 0) return -1;
+    if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) return -1;
     return slotPlaneFileSize(w, h);
 }
 

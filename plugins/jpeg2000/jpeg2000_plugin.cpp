@@ -7,6 +7,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/image_plugin_abi.h"
@@ -72,6 +74,37 @@ bool codecOf(const char* fileName, OPJ_CODEC_FORMAT* format)
     else if (n >= 4 && head[0] == 0xFF && head[1] == 0x4F && head[2] == 0xFF && head[3] == 0x51) *format = OPJ_CODEC_J2K;
     else *format = OPJ_CODEC_UNKNOWN;
     return true;
+}
+
+// The file a picture is written to. OpenJPEG's own file stream writes through the C library's
+// buffer and closes the file without looking at the result, so the end of a picture lost on a
+// full disk would pass for a success: here every write goes straight to the file and is checked.
+struct OutputFile {
+    int fd = -1;
+};
+
+OPJ_SIZE_T writeOut(void* buffer, OPJ_SIZE_T bytes, void* user)
+{
+    const int fd = static_cast<OutputFile*>(user)->fd;
+    const auto* at = static_cast<const char*>(buffer);
+    for (OPJ_SIZE_T left = bytes; left > 0;) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return static_cast<OPJ_SIZE_T>(-1);
+        at += n;
+        left -= static_cast<OPJ_SIZE_T>(n);
+    }
+    return bytes;
+}
+
+OPJ_OFF_T skipOut(OPJ_OFF_T bytes, void* user)
+{
+    return ::lseek(static_cast<OutputFile*>(user)->fd, bytes, SEEK_CUR) < 0 ? -1 : bytes;
+}
+
+OPJ_BOOL seekOut(OPJ_OFF_T at, void* user)
+{
+    return ::lseek(static_cast<OutputFile*>(user)->fd, at, SEEK_SET) == at ? OPJ_TRUE : OPJ_FALSE;
 }
 
 // 0 when the decoded components form a picture the program takes; otherwise the code.
@@ -213,12 +246,27 @@ ORV_PLUGIN_EXPORT int LibSaveImage(char* fileName, char*, TImageContainer* conta
     silence(codec.get());
     if (!opj_setup_encoder(codec.get(), &options, image.get())) return ORV_PLUGIN_BAD_DATA;
     opj_codec_set_threads(codec.get(), threads());
-    const Stream stream(opj_stream_create_default_file_stream(fileName, OPJ_FALSE));
-    if (!stream) return ORV_PLUGIN_CANNOT_OPEN;
-    if (!opj_start_compress(codec.get(), image.get(), stream.get()) || !opj_encode(codec.get(), stream.get()))
-        return ORV_PLUGIN_BAD_DATA;
-    if (!opj_end_compress(codec.get(), stream.get())) return ORV_PLUGIN_CANNOT_CLOSE;
-    return 0;
+    OutputFile out;
+    out.fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out.fd < 0) return ORV_PLUGIN_CANNOT_OPEN;
+    int code = 0;
+    {
+        const Stream stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
+        if (!stream) {
+            ::close(out.fd);
+            return ORV_PLUGIN_BAD_DATA;
+        }
+        opj_stream_set_user_data(stream.get(), &out, nullptr);
+        opj_stream_set_write_function(stream.get(), writeOut);
+        opj_stream_set_skip_function(stream.get(), skipOut);
+        opj_stream_set_seek_function(stream.get(), seekOut);
+        if (!opj_start_compress(codec.get(), image.get(), stream.get()) || !opj_encode(codec.get(), stream.get()))
+            code = ORV_PLUGIN_BAD_DATA;
+        else if (!opj_end_compress(codec.get(), stream.get()))
+            code = ORV_PLUGIN_CANNOT_CLOSE;
+    }
+    if (::close(out.fd) != 0 && code == 0) code = ORV_PLUGIN_CANNOT_CLOSE;
+    return code;
 }
 
 ORV_PLUGIN_EXPORT char* LibGetLoadFilter(void) { return loadFilter; }

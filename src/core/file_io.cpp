@@ -8,7 +8,9 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace orv {
@@ -30,17 +32,92 @@ std::int64_t physicalMemory()
 
 } // namespace
 
+namespace {
+
+// Free space below which a failed write is put down to a full disk: a few blocks, what a file
+// system keeps back once it refuses to grow a file.
+constexpr std::int64_t kFullDiskBytes = std::int64_t(64) << 10;
+
+bool diskFull(int fd)
+{
+    struct statvfs info {};
+    if (fd < 0 || ::fstatvfs(fd, &info) != 0) return false;
+    const std::int64_t blockSize = info.f_frsize ? std::int64_t(info.f_frsize) : std::int64_t(info.f_bsize);
+    return std::int64_t(info.f_bavail) < kFullDiskBytes / std::max<std::int64_t>(blockSize, 1);
+}
+
+// A save file that notices a write cut short: the system takes fewer bytes than offered without
+// an error when a file reaches the size limit or the disk fills in the middle of a write, and
+// such a write would otherwise pass for a success. After one, every further write fails.
+class WholeSaveFile final : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+    bool cutShort() const { return cutShort_; }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (cutShort_) return -1;
+        const qint64 written = QSaveFile::writeData(data, length);
+        if (written >= 0 && written < length) cutShort_ = true;
+        return written;
+    }
+
+private:
+    bool cutShort_ = false;
+};
+
+// The text QIODevice gives when no error was recorded.
+const QString& unknownErrorText()
+{
+    static const QString text = QFile().errorString();
+    return text;
+}
+
+} // namespace
+
+QString writeErrorReason(QFileDevice& file, const QString& reported, const QString& unknown)
+{
+    const int fd = file.handle();
+    if (diskFull(fd)) return QStringLiteral("the disk is full");
+    if (!reported.isEmpty() && reported != unknownErrorText()) return reported;
+    if (fd >= 0) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (end >= 0 && ::pwrite(fd, "", 1, end) < 0) return qt_error_string(errno);
+    }
+    return unknown;
+}
+
+FileResult writeFileAtomically(const QString& path, const std::function<FileResult(QSaveFile& out)>& write)
+{
+    WholeSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return FileResult::failure(file.errorString());
+    FileResult result = write(file);
+    if (!result) {
+        // A writer that passed the device's failure on: say what caused it.
+        if (file.cutShort() || file.error() != QFileDevice::NoError || result.error == file.errorString())
+            result.error = writeErrorReason(file, file.error() != QFileDevice::NoError ? file.errorString() : result.error);
+    } else if (!file.flush() || file.cutShort() || file.error() != QFileDevice::NoError) {
+        result = FileResult::failure(writeErrorReason(file, file.errorString()));
+    } else if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        // A file that cannot be synced (EINVAL) has nothing to lose here.
+        const QString why = qt_error_string(errno);
+        result = FileResult::failure(writeErrorReason(file, why));
+    }
+    if (!result) {
+        file.cancelWriting();
+        return result;  // the temporary file goes with `file`
+    }
+    if (!file.commit()) return FileResult::failure(writeErrorReason(file, file.errorString()));
+    return FileResult::success();
+}
+
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return FileResult::failure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return FileResult::failure(why);
-    }
-    if (!file.commit()) return FileResult::failure(file.errorString());
-    return FileResult::success();
+    return writeFileAtomically(path, [&bytes](QSaveFile& out) {
+        if (out.write(bytes) != bytes.size()) return FileResult::failure(out.errorString());
+        return FileResult::success();
+    });
 }
 
 FileResult openForReading(QFile& file, const QString& path)
@@ -101,12 +178,52 @@ std::int64_t documentBytes(std::int64_t width, std::int64_t height)
     return 3 * 2 * framed + 2 * layer + 2 * framed;
 }
 
+std::int64_t addressSpaceLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > rlim_t(kNoMemoryLimit))
+        return kNoMemoryLimit;
+    return std::int64_t(limit.rlim_cur);
+}
+
+std::int64_t cgroupMemoryLimit(const QByteArray& cgroups, const QString& root)
+{
+    std::int64_t smallest = kNoMemoryLimit;
+    // The limit of a group and of every group above it, up to the root: the smallest holds.
+    auto walk = [&](QString group, const QString& mount, const char* file) {
+        for (;;) {
+            if (const std::optional<QByteArray> text = readWholeFile(mount + group + QLatin1Char('/') + QLatin1String(file),
+                                                                    nullptr, 64)) {
+                bool ok = false;
+                const qlonglong value = text->trimmed().toLongLong(&ok);
+                if (ok && value > 0) smallest = std::min<std::int64_t>(smallest, value);
+            }
+            if (group.isEmpty()) return;
+            group.truncate(std::max<qsizetype>(group.lastIndexOf(QLatin1Char('/')), 0));
+        }
+    };
+    for (const QByteArray& line : cgroups.split('\n')) {
+        // "hierarchy:controllers:path"; the unified hierarchy has no controllers.
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 3 || !fields[2].startsWith('/')) continue;
+        QString group = QString::fromUtf8(line.mid(fields[0].size() + fields[1].size() + 2));
+        if (group.endsWith(QLatin1Char('/'))) group.chop(1);
+        if (fields[1].isEmpty()) walk(group, root, "memory.max");
+        else if (fields[1].split(',').contains("memory")) walk(group, root + QStringLiteral("/memory"), "memory.limit_in_bytes");
+    }
+    return smallest;
+}
+
 std::int64_t imageMemoryBudget()
 {
     const std::int64_t set = memoryBudget.load(std::memory_order_relaxed);
     if (set > 0) return set;
     static const std::int64_t physical = physicalMemory();
-    return physical;
+    std::int64_t budget = std::min(physical, addressSpaceLimit());
+    if (const std::optional<QByteArray> cgroups = readWholeFile(QStringLiteral("/proc/self/cgroup"), nullptr, 1 << 16))
+        budget = std::min(budget, cgroupMemoryLimit(*cgroups, QStringLiteral("/sys/fs/cgroup")));
+    return budget;
 }
 
 void setImageMemoryBudget(std::int64_t bytes) { memoryBudget.store(std::max<std::int64_t>(bytes, 0)); }

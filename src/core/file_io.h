@@ -10,7 +10,7 @@
 //     system reports is never trusted (readWholeFile).
 //   - A size taken from a file passes imageSizeRefusal before anything is allocated for it:
 //     sides of at least 1, the format's own limit, and the planes the document will hold
-//     fitting in the machine's physical memory.
+//     fitting in the memory the process may use (imageMemoryBudget).
 #pragma once
 
 #include <QByteArray>
@@ -18,9 +18,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 class QFile;
+class QFileDevice;
+class QSaveFile;
 
 namespace orv {
 
@@ -41,9 +44,34 @@ inline QString writeFailureText(const QString& path, const QString& reason)
                             : QStringLiteral("Cannot write %1: %2").arg(path, reason);
 }
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed write
-// never destroys the old file.
+// The message for a file that could not be read: "Cannot read the file " path ": " reason.
+inline QString readFailureText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read the file %1: %2").arg(path, reason);
+}
+
+// The one way a file is replaced: `write` fills a temporary file beside `path` (a QSaveFile, so a
+// symbolic link keeps naming its file and the file keeps its permissions), and the temporary file
+// takes the old one's place only when everything reached the disk:
+//   - the bytes still held in buffers are written out, and every write must have taken all its
+//     bytes (a write cut short leaves no error of its own behind);
+//   - the device's error is checked, and the file is synced to the disk with its error checked;
+//   - only then is it renamed over `path`.
+// On any failure the temporary file is removed, the old file stays as it was, and the result holds
+// the reason: "the disk is full" when the free space of the file's folder shows it, otherwise the
+// system's reason (writeErrorReason). A failure of `write` itself (a picture too large for its
+// format) keeps its own reason.
+FileResult writeFileAtomically(const QString& path, const std::function<FileResult(QSaveFile& out)>& write);
+// The same for a file whose bytes are all at hand.
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Why a write to `file` (open for writing) failed, for a message: "the disk is full" when the
+// free space of its file system shows it; else `reported` (a device's errorString()) when it
+// names a reason; else the system's reason, learnt by writing one more byte at the end of the
+// file (a short write leaves none behind), so the file is best discarded afterwards; `unknown`
+// when that byte could be written all the same and the file system refused nothing.
+QString writeErrorReason(QFileDevice& file, const QString& reported,
+                         const QString& unknown = QStringLiteral("not every byte could be written"));
 
 // Opens `path` into `file` for reading when it names a regular file (a symbolic link to one
 // counts). Pipes are opened without waiting for a writer and then refused, like devices and
@@ -65,10 +93,21 @@ inline constexpr std::int64_t kMaxImageSide = std::int64_t(1) << 20;
 // plane with its margin of 10, and the selection and retouch masks.
 std::int64_t documentBytes(std::int64_t width, std::int64_t height);
 
-// The memory the size check allows the document: the machine's physical memory, unless a
+// The memory the size check allows the document: the machine's physical memory, or the
+// process's address-space limit or its control group's memory limit where one is lower, unless a
 // budget was set (fuzzers and tests keep it small to stay inside their own limits).
 std::int64_t imageMemoryBudget();
-// Sets the budget in bytes; 0 goes back to the machine's physical memory.
+
+// No limit, for the two below.
+inline constexpr std::int64_t kNoMemoryLimit = INT64_MAX;
+// The process's address-space limit (ulimit -v), or kNoMemoryLimit.
+std::int64_t addressSpaceLimit();
+// The smallest memory limit of the control groups that `cgroups` (the text of
+// /proc/self/cgroup) names and of the groups above them, read from the control-group file
+// system mounted at `root` (/sys/fs/cgroup): memory.max of the unified hierarchy,
+// memory.limit_in_bytes of the memory controller's; kNoMemoryLimit when none is set.
+std::int64_t cgroupMemoryLimit(const QByteArray& cgroups, const QString& root);
+// Sets the budget in bytes; 0 goes back to the limits of the machine and the process.
 void setImageMemoryBudget(std::int64_t bytes);
 
 // Empty when an image of width × height read from `fileName` may be allocated; otherwise the

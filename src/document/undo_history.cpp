@@ -67,18 +67,43 @@ QByteArray sizeHeader(std::int32_t w, std::int32_t h)
     return header;
 }
 
-// Writes a small slot file in place (see writeSlotPlane); a short file is removed.
+// The failure of a slot file being written: the file is removed and the reason given.
+FileResult discardFailedFile(QFile& file)
+{
+    const QString why = writeErrorReason(file, file.errorString());
+    file.close();
+    file.remove();
+    return FileResult::failure(why);
+}
+
+// Writes a small slot file in place (see writeSlotPlane); a file cut short is removed.
 FileResult writeInPlace(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return FileResult::failure(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.close();
-        file.remove();
-        return FileResult::failure(why);
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return FileResult::failure(file.errorString());
+    if (file.write(bytes) != bytes.size()) return discardFailedFile(file);
     return FileResult::success();
+}
+
+// Names the new slot is written under before it joins the ring as slot 0.
+QString stagedSlotPath(const QString& folder, const char* extension)
+{
+    return folder + QStringLiteral("next.") + QLatin1String(extension);
+}
+
+// Bytes of a plane file as its size header gives them, or -1 when it has no header or an
+// impossible size.
+qint64 planeFileLengthByHeader(const QString& path)
+{
+    QFile file;
+    if (!openForReading(file, path)) return -1;
+    char header[8];
+    if (file.read(header, 8) != 8) return -1;
+    const auto w = getLE<std::int32_t>(header);
+    const auto h = getLE<std::int32_t>(header + 4);
+    if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) return -1;
+    return slotPlaneFileSize(w, h);
 }
 
 // True when `columns` × `rows` samples fit in `available` bytes (without overflowing).
@@ -130,16 +155,26 @@ QString undoSlotPath(const QString& folder, int k, const char* extension)
 
 bool undoSlotExists(const QString& folder, int k)
 {
-    for (const char* ext : planeExtensions)
-        if (!QFileInfo(undoSlotPath(folder, k, ext)).isFile()) return false;
+    for (const char* ext : planeExtensions) {
+        const QFileInfo plane(undoSlotPath(folder, k, ext));
+        if (!plane.isFile() || planeFileLengthByHeader(plane.filePath()) != plane.size()) return false;
+    }
     return true;
 }
 
 int availableUndoSteps(const QString& folder, int depth)
 {
     int n = 0;
-    while (n < depth && undoSlotExists(folder, n + 1)) ++n;
+    for (int k = 1; k <= depth; ++k)
+        if (undoSlotExists(folder, k)) ++n;
     return n;
+}
+
+int nextUndoSlot(const QString& folder, int from, int depth)
+{
+    for (int k = std::max(from + 1, 0); k <= depth; ++k)
+        if (undoSlotExists(folder, k)) return k;
+    return -1;
 }
 
 FileResult writeSlotPlane(const QString& path, const ImagePlane& plane, PlaneSize size)
@@ -149,17 +184,12 @@ FileResult writeSlotPlane(const QString& path, const ImagePlane& plane, PlaneSiz
     const qint64 columns = qint64(w) + 1;
     const qint64 rows = qint64(h) + 1;
 
-    // Slot files are written in place: the rotation has moved the previous slot 0 away, so no
-    // older file is at stake, and a file cut short by a failure is removed (a restore would
-    // refuse it anyway, its length being checked). This spares the flush to disk that a safe
-    // replacement costs on every committed operation.
+    // Slot files are written in place, each write checked: saveUndoSlot writes them under names
+    // of their own, so no older file is at stake, and a file cut short by a failure is removed
+    // (a restore would refuse it anyway, its length being checked). This spares the flush to
+    // disk that a safe replacement costs on every committed operation.
     QFile file(path);
-    auto fail = [&file]() {
-        const QString why = file.errorString();
-        file.close();
-        file.remove();
-        return FileResult::failure(why);
-    };
+    auto fail = [&file]() { return discardFailedFile(file); };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return FileResult::failure(file.errorString());
     const QByteArray header = sizeHeader(w, h);
@@ -187,6 +217,7 @@ FileResult writeSlotPlane(const QString& path, const ImagePlane& plane, PlaneSiz
             if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) return fail();
         }
     }
+    if (file.error() != QFileDevice::NoError) return fail();
     file.close();
     if (file.error() != QFileDevice::NoError) return fail();
     return FileResult::success();
@@ -230,23 +261,41 @@ FileResult saveUndoSlot(const QString& folder, int depth, int undoLevel, const E
     if (!QDir().mkpath(folder)) return FileResult::failure(folder + QStringLiteral(": the folder cannot be created"));
     depth = std::clamp(depth, 1, MaxUndoDepth);
 
+    // The new slot is written beside the ring first. Only when all four files are complete does
+    // the ring move on and the slot take its place as slot 0: a write that fails (a full disk)
+    // leaves every slot as it was, and no partial slot ever joins the history.
+    auto discardStaged = [&folder] {
+        for (const char* ext : allExtensions) removeIfExists(stagedSlotPath(folder, ext));
+    };
+    auto fail = [&](const QString& path, const FileResult& r) {
+        discardStaged();
+        return FileResult::failure(path + QStringLiteral(": ") + r.error);
+    };
+    const QString infPath = stagedSlotPath(folder, "inf");
+    if (FileResult r = writeInPlace(infPath, slotInfoText(doc.ColorSpace, doc.ActiveChannel)); !r)
+        return fail(undoSlotPath(folder, 0, "inf"), r);
+    const ImagePlane* planes[3] = {&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane};
+    for (int c = 0; c < 3; ++c) {
+        if (FileResult r = writeSlotPlane(stagedSlotPath(folder, planeExtensions[c]), *planes[c], doc.ChannelSize[c + 1]); !r)
+            return fail(undoSlotPath(folder, 0, planeExtensions[c]), r);
+    }
+
     if (undoLevel > 0) {
         // Slots 0 .. k − 1 hold the undone work: drop them, slot j becomes slot j − k.
         for (int j = 0; j < undoLevel; ++j) deleteSlot(folder, j);
         for (int j = undoLevel; j <= std::max(depth, undoLevel); ++j) moveSlot(folder, j, j - undoLevel);
     }
-
     deleteSlot(folder, depth);
     for (int k = depth - 1; k >= 0; --k) moveSlot(folder, k, k + 1);
-
-    const QString infPath = undoSlotPath(folder, 0, "inf");
-    if (FileResult r = writeInPlace(infPath, slotInfoText(doc.ColorSpace, doc.ActiveChannel)); !r)
-        return FileResult::failure(infPath + QStringLiteral(": ") + r.error);
-    const ImagePlane* planes[3] = {&doc.RedPlane, &doc.GreenPlane, &doc.BluePlane};
-    for (int c = 0; c < 3; ++c) {
-        const QString path = undoSlotPath(folder, 0, planeExtensions[c]);
-        if (FileResult r = writeSlotPlane(path, *planes[c], doc.ChannelSize[c + 1]); !r)
-            return FileResult::failure(path + QStringLiteral(": ") + r.error);
+    for (const char* ext : allExtensions) {
+        std::error_code ec;
+        std::filesystem::rename(fsPath(stagedSlotPath(folder, ext)), fsPath(undoSlotPath(folder, 0, ext)), ec);
+        if (ec) {
+            deleteSlot(folder, 0);
+            discardStaged();
+            return FileResult::failure(undoSlotPath(folder, 0, ext) + QStringLiteral(": ") +
+                                       QString::fromStdString(ec.message()));
+        }
     }
     return FileResult::success();
 }

@@ -34,12 +34,16 @@ constexpr int MaxUndoDepth = 10;
 // "blu", "inf").
 QString undoSlotPath(const QString& folder, int k, const char* extension);
 
-// True when the three plane files of slot k exist.
+// True when the three plane files of slot k exist and are complete: each as long as its size
+// header says (a file cut short by a full disk in an earlier run is no slot).
 bool undoSlotExists(const QString& folder, int k);
 
-// How many operations can be undone: the number of consecutive slots 1, 2, … that exist, at
-// most `depth`.
+// How many operations can be undone: the number of slots 1 .. `depth` that exist.
 int availableUndoSteps(const QString& folder, int depth);
+
+// The first slot after `from` (at most `depth`) that exists, the one Undo restores next (from −1:
+// slot 0 may be the one); -1 when there is none.
+int nextUndoSlot(const QString& folder, int from, int depth);
 
 // Length of a slot plane file of a W × H plane.
 constexpr qint64 slotPlaneFileSize(qint64 w, qint64 h) { return 8 + 2 * (w + 1) * (h + 1); }
@@ -75,10 +79,13 @@ std::optional<SlotInfo> parseSlotInfo(const QByteArray& bytes);
 
 // Takes an undo snapshot of `doc` into slot 0 of the ring of `depth` + 1 slots in `folder`.
 //
-// When `undoLevel` = k > 0 (the document shows slot k after Undo), slots 0 .. k − 1 hold undone
-// work and are dropped first, slot j becoming slot j − k; so the state shown becomes slot 1 once
-// the new state is written. Then slot `depth` is deleted, slots depth − 1 .. 0 move up by one and
-// 0.inf, 0.red, 0.grn, 0.blu are written. Slot files beyond `depth` stay where they are.
+// The four files are written first under names of their own (next.inf, next.red, next.grn,
+// next.blu), every write checked. When one fails (a full disk), they are removed, the ring stays
+// exactly as it was and the result gives the file and the reason. Otherwise the ring moves on:
+// when `undoLevel` = k > 0 (the document shows slot k after Undo), slots 0 .. k − 1 hold undone
+// work and are dropped first, slot j becoming slot j − k, so the state shown becomes slot 1; then
+// slot `depth` is deleted, slots depth − 1 .. 0 move up by one and the new files become 0.inf,
+// 0.red, 0.grn, 0.blu. Slot files beyond `depth` stay where they are.
 FileResult saveUndoSlot(const QString& folder, int depth, int undoLevel, const EditorDocument& doc);
 
 // A whole slot read back and checked, ready to replace the document's planes.

@@ -215,7 +215,7 @@ bool FileReader::open(const QString& path)
     file_ = std::make_unique<QFile>();
     // Only regular files: devices and pipes may never end.
     if (const FileResult opened = openForReading(*file_, path); !opened) {
-        error_ = QStringLiteral("Cannot open %1: %2").arg(path, opened.error);
+        error_ = readFailureText(path, opened.error);
         return false;
     }
     // The cards are kept only once the header is accepted: a file without an END card must not
@@ -412,15 +412,9 @@ FileResult writeFile(const QString& path, const ImagePlane* const* planes, int c
                      std::int32_t width, std::int32_t height, SampleRange range, Progress& progress,
                      const QList<QByteArray>& extraCards)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return FileResult::failure(file.errorString());
-    FileResult written = encode(file, planes, count, width, height, range, progress, extraCards);
-    if (!written) {
-        file.cancelWriting();
-        return written;
-    }
-    if (!file.commit()) return FileResult::failure(file.errorString());
-    return FileResult::success();
+    return writeFileAtomically(path, [&](QSaveFile& out) {
+        return encode(out, planes, count, width, height, range, progress, extraCards);
+    });
 }
 
 } // namespace orv::fits

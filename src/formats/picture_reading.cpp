@@ -148,18 +148,13 @@ namespace {
 // The most bytes an image file may have: half the memory budget of the image size check.
 qint64 imageFileByteLimit() { return imageMemoryBudget() / 2; }
 
-QString cannotReadText(const QString& path, const QString& why)
-{
-    return QStringLiteral("Cannot read the file %1: %2").arg(path, why);
-}
-
 } // namespace
 
 std::optional<QByteArray> readImageBytes(const QString& path, QString* error)
 {
     QString why;
     std::optional<QByteArray> bytes = readWholeFile(path, &why, imageFileByteLimit());
-    if (!bytes && error) *error = cannotReadText(path, why);
+    if (!bytes && error) *error = readFailureText(path, why);
     return bytes;
 }
 
@@ -169,9 +164,9 @@ QString imageFileRefusal(const QString& path)
     if (const FileResult opened = openForReading(file, path); !opened) {
         // A name that cannot be opened at all is left to the reader, which reports it itself.
         if (!QFileInfo::exists(path) || !QFileInfo(path).isReadable()) return {};
-        return cannotReadText(path, opened.error);
+        return readFailureText(path, opened.error);
     }
-    if (file.size() > imageFileByteLimit()) return cannotReadText(path, QStringLiteral("File is too large"));
+    if (file.size() > imageFileByteLimit()) return readFailureText(path, QStringLiteral("File is too large"));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/chunked_io.h"
 #include "core/file_io.h"
 #include "core/rounding.h"
 #include "formats/decode_limits.h"
@@ -199,21 +201,18 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
 {
     const QImage rgb = asRgb888(picture);
     // The file replaced is the one a symbolic link names, so that the link stays, and a file
-    // that may not be written is refused, as by every other writer (QSaveFile).
+    // that may not be written is refused before the plug-in runs, as by every other writer.
     QFileInfo target(path);
     for (int depth = 0; depth < 128 && target.isSymLink(); ++depth) target.setFile(target.symLinkTarget());
     if (target.isSymLink()) target.setFile(path);
     if (target.exists() && !target.isWritable())
         return QStringLiteral("Cannot write %1: Existing file %1 is not writable").arg(path);
-    const QString finalPath = target.filePath();
-    // A fresh file of our own beside the target, with the extension of the name chosen: the
-    // plug-in writes there.
+    // The plug-in writes a fresh file of our own beside the target, with the extension of the name
+    // chosen; its bytes then replace the target as every file is replaced (writeFileAtomically).
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
                              QStringLiteral(".XXXXXX.") + QFileInfo(path).suffix());
-    temporary.setAutoRemove(false);
     if (!temporary.open()) return writeFailureText(path, temporary.errorString());
     const QString temporaryName = temporary.fileName();
-    temporary.close();
 
     TImageContainer image{};
     image.width = rgb.width();
@@ -223,33 +222,26 @@ QString savePluginPicture(const ImagePlugin& plugin, const QString& path, const 
     image.pixels = const_cast<uchar*>(rgb.constBits());
     const int code = saveWithPlugin(plugin, temporaryName, image);
     if (code != 0) {
-        QFile::remove(temporaryName);
-        return pluginSaveErrorText(code);
+        // A plug-in tells its code only: when its file could not grow, the system's reason says
+        // more. The temporary file goes with `temporary`.
+        const QString why = writeErrorReason(temporary, QString(), QString());
+        return why.isEmpty() ? pluginSaveErrorText(code) : writeFailureText(path, why);
     }
-    // The new file gets the old one's permissions, or those of a newly created file.
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(finalPath).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const QByteArray from = QFile::encodeName(temporaryName);
-    ::chmod(from.constData(), mode);
-    // The new picture reaches the disk before it takes the target's name: a crash just after the
-    // rename must not leave an empty file where the old picture was.
-    if (const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    if (std::rename(from.constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporaryName);
-        return QStringLiteral("Cannot write %1: %2").arg(path, why);
-    }
-    return {};
+
+    QFile written;
+    if (const FileResult opened = openForReading(written, temporaryName); !opened)
+        return writeFailureText(path, opened.error);
+    const FileResult copied = writeFileAtomically(path, [&written](QSaveFile& out) {
+        ChunkReader in(written);
+        while (in.refill()) {
+            if (out.write(in.begin(), static_cast<qint64>(in.available())) != qint64(in.available()))
+                return FileResult::failure(out.errorString());
+            in.setPosition(in.end());
+        }
+        return in.failed() ? FileResult::failure(QStringLiteral("the plug-in's file cannot be read back: ") + in.error())
+                           : FileResult::success();
+    });
+    return copied ? QString() : writeFailureText(path, copied.error);
 }
 
 std::vector<ImageFileLoader> pluginImageFileLoaders()

@@ -415,12 +415,14 @@ void TForm1::SaveSettings1()
 {
     QStringList text;
     for (const QString& value : Form85->settingsValues()) text << orv::settingText(value);
+    // A file that cannot be written keeps its old contents; both failures (a full disk fails
+    // both) are told in one message.
+    QStringList failures;
     const QString settingsPath = ProgramFolder + QStringLiteral("settings.txt");
     if (const orv::FileResult r = orv::writeFileAtomically(settingsPath, orv::joinCrLfLines(text)); !r)
-        orv::messageDlg(QStringLiteral("The settings could not be written to %1: %2").arg(settingsPath, r.error),
-                        orv::MsgIcon::Error, orv::MsgOk);
+        failures << QStringLiteral("The settings could not be written to %1: %2").arg(settingsPath, r.error);
     const QString recentPath = ProgramFolder + QStringLiteral("MRU.txt");
     if (const orv::FileResult r = orv::writeFileAtomically(recentPath, orv::recentFilesText(Form11->MRUFiles1.items())); !r)
-        orv::messageDlg(QStringLiteral("The recent-files list could not be written to %1: %2").arg(recentPath, r.error),
-                        orv::MsgIcon::Error, orv::MsgOk);
+        failures << QStringLiteral("The recent-files list could not be written to %1: %2").arg(recentPath, r.error);
+    if (!failures.isEmpty()) orv::messageDlg(failures.join(QLatin1Char('\n')), orv::MsgIcon::Error, orv::MsgOk);
 }

@@ -1,7 +1,6 @@
 #include "pixelops/palette_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -68,11 +67,9 @@ std::optional<PaletteValues> parsePaletteFile(const QByteArray& bytes, int* badL
 
 bool WritePaletteFile(const QString& path, const PaletteValues& values, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = paletteFileBytes(values);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    if (error) *error = file.errorString();
-    return false;
+    const FileResult written = writeFileAtomically(path, paletteFileBytes(values));
+    if (!written && error) *error = written.error;
+    return written.ok;
 }
 
 std::optional<PaletteValues> ReadPaletteFile(const QString& path, QString* error)

@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "core/file_io.h"
+#include "support/file_size_limit.h"
 #include "support/hang_guard.h"
 #include "support/test_files.h"
 
@@ -78,6 +83,95 @@ TEST(ReadRule, TheLimitCountsTheBytesThatArriveNotTheReportedSize)
     EXPECT_FALSE(readWholeFile(QStringLiteral("/proc/self/status"), &error, 10));
 }
 
+// Every entry of a folder, so a test sees what a write left behind.
+QStringList folderEntries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    // A file-size limit stands in for a full disk: with 0 nothing is written, with 5 a few bytes
+    // go through and the rest of the write is cut short. Small files stay in the save file's
+    // buffer until the final flush; large ones are written straight through.
+    const QByteArray small(40, 's');
+    const QByteArray large(3 << 20, 'L');
+    const struct {
+        const char* what;
+        rlim_t limit;
+        std::function<FileResult(const QString&)> write;
+    } cases[] = {
+        {"small, nothing fits", 0, [&](const QString& p) { return writeFileAtomically(p, small); }},
+        {"small, a few bytes fit", 5, [&](const QString& p) { return writeFileAtomically(p, small); }},
+        {"large, nothing fits", 0, [&](const QString& p) { return writeFileAtomically(p, large); }},
+        {"large, cut short", 5, [&](const QString& p) { return writeFileAtomically(p, large); }},
+        // A writer that does not look at what its writes return is caught all the same.
+        {"careless writer, small", 5,
+         [&](const QString& p) {
+             return writeFileAtomically(p, [&](QSaveFile& out) {
+                 out.write(small);
+                 return FileResult::success();
+             });
+         }},
+        {"careless writer, large", 5,
+         [&](const QString& p) {
+             return writeFileAtomically(p, [&](QSaveFile& out) {
+                 out.write(large);
+                 return FileResult::success();
+             });
+         }},
+        // A writer that passes the device's own text on ("Unknown error" for a write cut short).
+        {"writer passing the device's text", 5,
+         [&](const QString& p) {
+             return writeFileAtomically(p, [&](QSaveFile& out) {
+                 return out.write(large) == large.size() ? FileResult::success()
+                                                         : FileResult::failure(out.errorString());
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.dat"));
+        writeBytes(path, "the old contents");
+        FileResult result;
+        {
+            const FileSizeLimit limit(c.limit);
+            result = c.write(path);
+        }
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, QString::fromLocal8Bit(fileTooLargeText()));
+        EXPECT_EQ(fileBytes(path), QByteArray("the old contents"));
+        EXPECT_EQ(folderEntries(dir), QStringList{QStringLiteral("kept.dat")});
+    }
+}
+
+TEST(AtomicWrite, AWritersOwnRefusalKeepsItsReasonAndALinkKeepsItsTarget)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.dat"));
+    writeBytes(path, "old");
+    const FileResult refused = writeFileAtomically(path, [](QSaveFile& out) {
+        out.write("partial");
+        return FileResult::failure(QStringLiteral("The picture is too large for a bitmap file"));
+    });
+    EXPECT_EQ(refused.error, QStringLiteral("The picture is too large for a bitmap file"));
+    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    EXPECT_EQ(folderEntries(dir), QStringList{QStringLiteral("kept.dat")});
+
+    // Written through a symbolic link: the file it names is replaced, the link stays.
+    const QString link = dir.filePath(QStringLiteral("link.dat"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(writeFileAtomically(link, QByteArray("new")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(fileBytes(path), QByteArray("new"));
+
+    // A folder that does not exist: the system's reason.
+    const FileResult missing = writeFileAtomically(dir.filePath(QStringLiteral("no/such.dat")), QByteArray("x"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error.isEmpty());
+}
+
 TEST(SizeCheck, SidesFormatLimitsAndMemory)
 {
     const QString name = QStringLiteral("/data/m.fits");
@@ -117,6 +211,65 @@ TEST(SizeCheck, TheBudgetIsThePhysicalMemoryUnlessSet)
     if (physical >= (std::int64_t(6) << 30)) EXPECT_TRUE(imageSizeRefusal(20000, 20000).isEmpty());
     EXPECT_FALSE(imageSizeRefusal(1000000, 1000000).isEmpty());
     setImageMemoryBudget(kTestMemoryBudget);
+}
+
+TEST(SizeCheck, TheBudgetStaysWithinTheAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit below the machine's memory";
+#endif
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    const std::int64_t physical = std::int64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    // The process already uses some address space: the limit stays well above it.
+    const QByteArray statm = fileBytes(QStringLiteral("/proc/self/statm"));
+    const std::int64_t used = statm.left(statm.indexOf(' ')).toLongLong() * sysconf(_SC_PAGESIZE);
+    ASSERT_GT(used, 0);
+    const std::int64_t limit = used + (std::int64_t(1) << 30);
+    if (old.rlim_cur != RLIM_INFINITY && std::int64_t(old.rlim_cur) < limit) GTEST_SKIP() << "a lower limit is set";
+    if (physical <= limit) GTEST_SKIP() << "the machine has no more memory than the limit tried";
+    struct rlimit lower = old;
+    lower.rlim_cur = rlim_t(limit);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+    setImageMemoryBudget(0);
+    const std::int64_t budget = imageMemoryBudget();
+    const std::int64_t reported = addressSpaceLimit();
+    setImageMemoryBudget(kTestMemoryBudget);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(reported, limit);
+    EXPECT_LE(budget, limit);
+}
+
+TEST(SizeCheck, ControlGroupLimitsOfBothHierarchies)
+{
+    // A control-group file system of our own: the unified hierarchy with a limit on a parent
+    // group, and the memory controller's hierarchy with one on the group itself.
+    QTemporaryDir root;
+    auto put = [&](const QString& file, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(root.filePath(file)).path());
+        writeBytes(root.filePath(file), text);
+    };
+    put(QStringLiteral("user.slice/memory.max"), "3221225472\n");
+    put(QStringLiteral("user.slice/app.scope/memory.max"), "max\n");
+    put(QStringLiteral("memory/jobs/42/memory.limit_in_bytes"), "2147483648\n");
+    put(QStringLiteral("memory/jobs/memory.limit_in_bytes"), "9223372036854771712\n");
+    const QString at = root.path();
+    const struct {
+        const char* cgroups;
+        std::int64_t limit;
+    } cases[] = {
+        {"0::/user.slice/app.scope\n", std::int64_t(3) << 30},
+        {"4:memory:/jobs/42\n1:cpu:/\n", std::int64_t(2) << 30},
+        {"4:cpu,memory:/jobs/42\n0::/user.slice/app.scope\n", std::int64_t(2) << 30},
+        {"4:memory:/jobs\n", std::int64_t(9223372036854771712)},
+        {"0::/\n", kNoMemoryLimit},
+        {"", kNoMemoryLimit},
+        {"garbage\n5:memory:relative\n", kNoMemoryLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cgroups);
+        EXPECT_EQ(cgroupMemoryLimit(QByteArray(c.cgroups), at), c.limit);
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "frame/settings_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
+#include "support/file_size_limit.h"
 #include "support/hang_guard.h"
 #include "support/reference.h"
 #include "support/test_files.h"
@@ -46,6 +47,7 @@ protected:
         Form11->CheckBox2->setChecked(true);
         Form85->SpinEdit2->setValue(10);
         Form20->ClipboardCounter = 0;
+        Form20->UnsavedStep = false;
         Form11->PopupMenu3Popup();  // as when the drop-down opens: items 0..10 enabled
     }
 
@@ -248,26 +250,28 @@ TEST_F(UndoHistoryTest, DamagedSlotLeavesTheDocumentUntouched)
         std::function<void()> damage;
         MsgIcon icon = MsgIcon::Error;
     } cases[] = {
+        // A plane file whose length disagrees with its size header is no complete slot: Undo
+        // passes it over and, with no other slot, says how far it reaches.
         {"truncated", [] {
              QFile f(undoSlotPath(folder(), 1, "grn"));
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.resize(31);
-         }},
+         }, MsgIcon::Information},
         {"one byte too many", [] {
              QFile f(undoSlotPath(folder(), 1, "blu"));
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("x");
-         }},
+         }, MsgIcon::Information},
         {"negative width", [] {
              QByteArray bytes = fileBytes(undoSlotPath(folder(), 1, "red"));
              bytes.replace(0, 4, QByteArray("\xff\xff\xff\xff", 4));
              writeBytes(undoSlotPath(folder(), 1, "red"), bytes);
-         }},
+         }, MsgIcon::Information},
         {"huge size", [] {
              QByteArray bytes = fileBytes(undoSlotPath(folder(), 1, "grn"));
              bytes.replace(0, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
              writeBytes(undoSlotPath(folder(), 1, "grn"), bytes);
-         }},
+         }, MsgIcon::Information},
         // A slot that holds no image: it would leave the document 0 × 0.
         {"0 × 0 slot", [] {
              for (const char* ext : {"red", "grn", "blu"})
@@ -354,20 +358,81 @@ TEST_F(UndoHistoryTest, RestoreTakesModeAndSizeFromTheSlot)
     EXPECT_EQ(shownImage(), 2);
 }
 
-TEST_F(UndoHistoryTest, WriteFailureIsReportedOncePerRun)
+TEST_F(UndoHistoryTest, EveryFailedSnapshotIsReportedAndTheRingStays)
 {
+    operation(1);
+    operation(2);
     QDir(folder()).removeRecursively();
     const QString blocker = folder().chopped(1);
     writeBytes(blocker, "not a folder");
-    loadImage(1);
+    loadImage(3);
     Form20->SaveHistory2();
     Form20->SaveHistory2();
     QFile::remove(blocker);
     EXPECT_EQ(Form11->UndoLevel, 0);
-    ASSERT_EQ(scriptedUi().messages.size(), 1u);
-    EXPECT_TRUE(scriptedUi().messages[0].text.contains(blocker)) << scriptedUi().messages[0].text.toStdString();
+    ASSERT_EQ(scriptedUi().messages.size(), 2u);
+    for (const RecordedMessage& m : scriptedUi().messages)
+        EXPECT_TRUE(m.text.contains(blocker)) << m.text.toStdString();
     Form20->SaveHistory2();  // the folder is created again
     EXPECT_TRUE(undoSlotExists(folder(), 0));
+    EXPECT_FALSE(Form20->UnsavedStep);
+}
+
+// A full disk (a file-size limit here): each snapshot that cannot be written is reported, no
+// partial slot joins the ring, Undo goes back to the image the unsaved steps started from, and
+// once space returns every complete step is reached.
+TEST_F(UndoHistoryTest, AFullDiskLeavesEveryCompleteStepReachable)
+{
+    operation(1);
+    operation(2);
+    operation(3);
+    const QStringList ringBefore = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(12)}) {  // nothing fits; the .inf and a header fit
+        SCOPED_TRACE(limit);
+        const FileSizeLimit full(limit);
+        operation(4);
+        operation(5);
+    }
+    ASSERT_EQ(scriptedUi().messages.size(), 4u);
+    for (const RecordedMessage& m : scriptedUi().messages) {
+        EXPECT_TRUE(m.text.contains(QString::fromLocal8Bit(fileTooLargeText()))) << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Warning);
+    }
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name), ringBefore);
+    EXPECT_EQ(slotImage(0), 3);
+    EXPECT_TRUE(Form20->UnsavedStep);
+
+    // The image shown (5) is in no slot: Undo first brings back 3, which it was made from.
+    scriptedUi().clear();
+    Form11->ToolButton18Click();
+    EXPECT_EQ(shownImage(), 3);
+    EXPECT_EQ(Form11->UndoLevel, 0);
+    EXPECT_FALSE(Form20->UnsavedStep);
+
+    // Space returns: the next operation is saved, and Undo walks back over every complete slot.
+    operation(6);
+    EXPECT_EQ(slotImage(0), 6);
+    for (int expected : {3, 2, 1}) {
+        Form11->ToolButton18Click();
+        EXPECT_EQ(shownImage(), expected);
+    }
+    Form11->ToolButton18Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 3 operations can be undone"});
+}
+
+TEST_F(UndoHistoryTest, UndoPassesOverAnIncompleteSlotLeftByAnEarlierRun)
+{
+    operation(1);
+    operation(2);
+    operation(3);
+    // Slot 1 (image 2) lost its blue plane: Undo reaches slot 2 (image 1) and counts one step.
+    QFile::remove(undoSlotPath(folder(), 1, "blu"));
+    EXPECT_EQ(availableUndoSteps(folder(), 10), 1);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(shownImage(), 1);
+    EXPECT_EQ(Form11->UndoLevel, 2);
+    Form11->ToolButton18Click();
+    EXPECT_EQ(scriptedUi().texts(), QStringList{"Only 1 operations can be undone"});
 }
 
 // numpy reads our slot and snapshot files on its own.

@@ -291,12 +291,26 @@ TEST_F(FileCommandsTest, OpenWithoutAReaderOrAFileReadsNothing)
 
     recordEverything();
     scriptedUi().clear();
-    chooseOpen(testFile(QStringLiteral("gone.fits")), 1);  // the file does not exist
+    // A file that vanished after the dialog's OK: the message a reader gives for a file that
+    // cannot be opened, and nothing is read or remembered.
+    const QString gone = testFile(QStringLiteral("gone.fits"));
+    chooseOpen(gone, 1);
     Form11->OpenDialog2.FilterIndex = 1;
     Form11->Open1Click();  // cancelled: OpenFileName keeps the dialog's last name
+    Form11->OpenDialog1.FilterIndex = 1;
+    scriptedUi().openAnswers.push_back(QStringList{gone});
+    Form11->MixWith1Click();
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(scriptedUi().messages.empty());
-    EXPECT_EQ(Form11->OpenFileName, testFile(QStringLiteral("gone.fits")));
+    const QString vanished = QStringLiteral("Cannot read the file %1: No such file or directory").arg(gone);
+    EXPECT_EQ(scriptedUi().texts(), (QStringList{vanished, vanished}));
+    EXPECT_EQ(scriptedUi().messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(Form11->MRUFiles1.items().isEmpty());
+    EXPECT_EQ(Form11->OpenFileName, gone);
+
+    // The reader's own message when the file vanishes a moment later is the same.
+    scriptedUi().clear();
+    EXPECT_FALSE(Form11->readFITSfile(gone));
+    EXPECT_EQ(scriptedUi().texts(), QStringList{vanished});
 }
 
 TEST_F(FileCommandsTest, BitmapRouteWithAndWithoutTheDialog)

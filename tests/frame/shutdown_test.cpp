@@ -19,6 +19,8 @@
 #include "frame/shutdown.h"
 #include "pixelops/windows/new_image_window.h"
 #include "support/editor_test.h"
+#include "support/file_size_limit.h"
+#include "support/test_files.h"
 
 namespace orv::test {
 namespace {
@@ -311,6 +313,36 @@ TEST_F(CloseRule, FailedSettingsWriteIsReportedAndTheProgramStillEnds)
     EXPECT_EQ(m.icon, MsgIcon::Error);
     EXPECT_TRUE(ended());
     EXPECT_TRUE(QFileInfo(recentPath()).isFile());
+}
+
+// On a full disk (a file-size limit here) both files keep what they held, one message gives the
+// reason for each, and the program ends with code 0.
+TEST_F(CloseRule, AFullDiskAtExitKeepsBothFiles)
+{
+    for (const rlim_t limit : {rlim_t(0), rlim_t(2)}) {
+        SCOPED_TRACE(limit);
+        reset();
+        writeBytes(settingsPath(), "settings of the last run\r\n");
+        writeBytes(recentPath(), "/data/m31.fits\r\n");
+        Form11->MRUFiles1.clear();
+        Form11->MRUFiles1.add(QStringLiteral("/data/ngc7000.fits"));
+        Form1->Show();
+        {
+            const FileSizeLimit full(limit);
+            Form1->close();
+        }
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(fileBytes(settingsPath()), QByteArray("settings of the last run\r\n"));
+        EXPECT_EQ(fileBytes(recentPath()), QByteArray("/data/m31.fits\r\n"));
+        EXPECT_EQ(QDir(Form1->ProgramFolder).entryList({QStringLiteral("*settings*"), QStringLiteral("*MRU*")},
+                                                       QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("MRU.txt"), QStringLiteral("settings.txt")}));
+        ASSERT_EQ(scriptedUi().messages.size(), 1u);
+        const QString text = scriptedUi().messages[0].text;
+        EXPECT_TRUE(text.contains(settingsPath()) && text.contains(recentPath())) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromLocal8Bit(fileTooLargeText())), 2) << text.toStdString();
+    }
+    Form11->MRUFiles1.clear();
 }
 
 TEST_F(CloseRule, SettingsAndRecentFilesHoldTheCurrentValues)

@@ -1,5 +1,6 @@
 // Bitmaps: the own parser (one channel, three channels), the platform reader and the mixer's
 // decoder.
+// Decoder: orv::planesFromPicture
 #include "formats/bmp_codec.h"
 #include "fuzz_input.h"
 

@@ -1,5 +1,6 @@
 // The FITS reader: header cards, sizes, one or three planes, both sample ranges; and the mixer's
 // first-plane read.
+// Decoder: orv::fits::FileReader::decodeSamples
 #include "formats/fits_codec.h"
 #include "fuzz_input.h"
 

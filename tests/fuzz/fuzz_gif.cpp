@@ -1,4 +1,5 @@
 // The GIF reader: first frame on its canvas, in colour and as one channel.
+// Decoder: orv::planesFromPicture
 #include "formats/gif_codec.h"
 #include "fuzz_input.h"
 

@@ -1,5 +1,6 @@
 // The content-tested picture classes (Targa, portable anymap, TIFF, PNG, the bitmap fallback)
 // and the image-file library's loaders by extension.
+// Decoder: orv::planesFromPicture
 #include "formats/image_classes.h"
 #include "fuzz_input.h"
 

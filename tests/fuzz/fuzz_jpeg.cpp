@@ -1,4 +1,5 @@
 // The JPEG reader (libjpeg-turbo), in colour and as one channel.
+// Decoder: orv::planesFromPicture
 #include "formats/jpeg_codec.h"
 #include "fuzz_input.h"
 

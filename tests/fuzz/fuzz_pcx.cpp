@@ -1,4 +1,5 @@
 // The PCX decoder of the image-file library.
+// Decoder: orv::planesFromPicture
 #include "formats/pcx_codec.h"
 #include "fuzz_input.h"
 

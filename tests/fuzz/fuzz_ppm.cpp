@@ -1,5 +1,6 @@
 // The portable pixmap reader: the header and plain samples split at white space and comments,
 // 8- and 16-bit binary samples, from a regular file as the editor reads it.
+// Decoder: orv::clearPlaneMargins
 #include <QFile>
 
 #include "core/file_io.h"

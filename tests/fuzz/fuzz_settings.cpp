@@ -1,6 +1,7 @@
 // The settings file and the recent-files list, read by the settings window at start-up into the
 // whole window set. The input up to its first zero byte is the settings file, the rest (when
 // there is a zero byte) the recent-files list.
+// Decoder: orv::parseSettingInteger
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

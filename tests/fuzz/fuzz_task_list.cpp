@@ -1,4 +1,5 @@
 // Task list files of camera control.
+// Decoder: orv::TaskList::append
 #include "acquisition/task_list.h"
 #include "fuzz_input.h"
 

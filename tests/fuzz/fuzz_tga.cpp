@@ -1,5 +1,6 @@
 // The program's own Targa reader: header, origin bits and pixel rows, from a regular file as the
 // editor reads it.
+// Decoder: orv::clearPlaneMargins
 #include <QFile>
 
 #include "core/file_io.h"

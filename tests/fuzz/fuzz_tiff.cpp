@@ -1,4 +1,5 @@
 // The TIFF decoder (libtiff through memory).
+// Decoder: orv::planesFromPicture
 #include "formats/tiff_codec.h"
 #include "fuzz_input.h"
 

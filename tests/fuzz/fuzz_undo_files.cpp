@@ -1,4 +1,5 @@
 // The undo slot plane files, their .inf text and the channel snapshots, read from a file.
+// Decoder: orv::Plane<unsigned short>::allocateUninitialized
 #include "document/undo_history.h"
 #include "fuzz_input.h"
 

@@ -3,8 +3,9 @@
 Usage: make_seeds.py FOLDER
 
 Picture seeds are the fixtures of the normal suite (tests/reference/image_fixtures.py, made by
-Pillow, ImageMagick and by hand); FITS files, undo slot files, channel snapshots, settings and
-task lists are written here in their layouts.
+Pillow, ImageMagick and by hand), also for the browser's thumbnails; FITS files, undo slot files,
+channel snapshots, settings, task lists, frequency domain files, plug-in containers, palette files
+and the converter's files are written here in their layouts; JPEG 2000 files and an icon by Pillow.
 """
 import os
 import shutil
@@ -24,7 +25,9 @@ def seed(target, name, data):
         f.write(data)
 
 
-# Pictures, by the reader that takes them.
+# Pictures, by the reader that takes them; for the thumbnail target, by the index of their ending
+# in the browser's list (its first byte chooses the name's ending).
+thumbnail_endings = {".gif": 0, ".pcx": 2, ".jpg": 4, ".bmp": 6}
 by_extension = {
     ".bmp": ["fuzz_bitmap", "fuzz_image_classes"],
     ".gif": ["fuzz_gif"],
@@ -43,9 +46,12 @@ with tempfile.TemporaryDirectory() as pictures:
         stem, ext = os.path.splitext(name)
         if stem.endswith(".expect") or stem.endswith("_src"):
             continue
+        with open(os.path.join(pictures, name), "rb") as f:
+            picture = f.read()
         for target in by_extension.get(ext, []):
-            with open(os.path.join(pictures, name), "rb") as f:
-                seed(target, name, f.read())
+            seed(target, name, picture)
+        if ext in thumbnail_endings:
+            seed("fuzz_thumbnail", name, bytes([thumbnail_endings[ext]]) + picture)
 
 
 # FITS: one and three planes, 8 and 16 bits, small sizes.
@@ -80,8 +86,73 @@ seed("fuzz_settings", "settings.txt", settings + b"\r\n\0/data/a.fits\r\n/data/b
 seed("fuzz_task_list", "night.tsk", b"3\r\n1 30\r\n0 5\r\n1 120\r\n")
 seed("fuzz_task_list", "empty.tsk", b"0\r\n")
 
-# Frequency domain file: width, height, then 512 x 512 real and 512 x 512 imaginary doubles.
-seed("fuzz_frequency_file", "8x6.fft", struct.pack("<dd", 8, 6) + struct.pack("<4d", 48.0, -1.5, 0.25, 7.0) * (512 * 128 * 2))
+# Frequency domain files: width, height, then 512 x 512 real and 512 x 512 imaginary doubles. The
+# target builds the full file from its input: a first byte that is even repeats the rest to the
+# full length, an odd one takes the rest as the whole file.
+seed("fuzz_frequency_file", "8x6.fft", b"\0" + struct.pack("<dd", 8, 6) + struct.pack("<4d", 48.0, -1.5, 0.25, 7.0))
+seed("fuzz_frequency_file", "short.fft", b"\1" + struct.pack("<dd", 8, 6) + struct.pack("<4d", 48.0, -1.5, 0.25, 7.0))
+seed("fuzz_frequency_file", "nan.fft", b"\0" + struct.pack("<dd", 512, 1) + struct.pack("<2d", float("nan"), 1.0))
+
+
+# Plug-in containers: width, height, bytes per line (32-bit each), the pixel format, a byte of flags
+# (bits 0-1 the colour space "", "YCbCr", "Lab", "RGB"; bit 2 a palette of 768 bytes follows; bit 3 no
+# pixels), then the rows.
+def container(w, h, bpl, fmt, flags=0, palette=b"", rows=b""):
+    return struct.pack("<iiiBB", w, h, bpl, fmt, flags) + palette + rows
+
+
+seed("fuzz_plugin_container", "rgb8.bin", container(3, 2, 9, 3, rows=bytes(range(18))))
+seed("fuzz_plugin_container", "grey_palette.bin",
+     container(3, 2, 4, 1, 4, bytes((i * 7) % 256 for i in range(768)), bytes(range(8))))
+seed("fuzz_plugin_container", "rgb16.bin", container(2, 2, 12, 0x13, rows=bytes(range(24))))
+seed("fuzz_plugin_container", "ycbcr4.bin", container(2, 2, 8, 4, 1, rows=bytes(range(16))))
+seed("fuzz_plugin_container", "lab_bottom_up.bin", container(2, 3, -6, 3, 2, rows=bytes(range(18))))
+seed("fuzz_plugin_container", "grey_alpha16.bin", container(2, 1, 8, 0x12, rows=bytes(range(8))))
+seed("fuzz_plugin_container", "no_pixels.bin", container(2, 1, 6, 3, 8))
+
+
+# JPEG 2000 files and code streams, written by Pillow (OpenJPEG).
+def jpeg2000(name, image, **options):
+    import io
+    out = io.BytesIO()
+    image.save(out, "JPEG2000", **options)
+    seed("fuzz_jpeg2000", name, out.getvalue())
+
+
+def pillow_seeds():
+    from PIL import Image
+    rgb = Image.new("RGB", (7, 5))
+    rgb.putdata([(x * 30, y * 50, (x + y) * 20) for y in range(5) for x in range(7)])
+    jpeg2000("rgb.jp2", rgb, irreversible=False)
+    jpeg2000("grey.j2k", rgb.convert("L"), no_jp2=True)
+    jpeg2000("rgba.jp2", rgb.convert("RGBA"))
+    jpeg2000("tiles.jp2", rgb, tile_size=(4, 4), num_resolutions=2)
+    # The thumbnail target: the first byte chooses the name's ending (7: ".ico").
+    import io
+    out = io.BytesIO()
+    rgb.save(out, "ICO", sizes=[(16, 16)])
+    seed("fuzz_thumbnail", "icon.ico", b"\7" + out.getvalue())
+
+
+pillow_seeds()
+
+# Palette files: fifteen slider positions, CR LF or LF, with blanks and text after the numbers.
+seed("fuzz_palette_file", "default.pal", b"".join(b"%d\r\n" % v for v in [0, 64, 128, 192, 255] * 3))
+seed("fuzz_palette_file", "loose.pal", b"\n".join([b"  12 red", b"300", b"-5"] * 5) + b"\n")
+
+# Converter files: a progress value, a histogram of 255 values, the first bytes of a CR2 file.
+seed("fuzz_conversion_files", "progress.txt", b"57\r\n")
+seed("fuzz_conversion_files", "histogram.txt", b"".join(b"%.4f\r\n" % (i / 255.0) for i in range(255)))
+cr2 = bytearray(2400)
+cr2[0:4] = b"II*\0"
+cr2[250:269] = b"2021:08:14 23:41:07"
+cr2[316:318] = struct.pack("<H", 800)
+cr2[612:620] = struct.pack("<II", 1, 250)
+cr2[620:628] = struct.pack("<II", 56, 10)
+cr2[1204:1236] = b"Firmware 1.0.9".ljust(32, b"\0")
+cr2[1236:1267] = b"Observatory".ljust(31, b"\0")
+cr2[2296:2300] = struct.pack("<HH", 5184, 3456)
+seed("fuzz_conversion_files", "header.cr2", bytes(cr2))
 
 # Language files: resource-only modules (PE32+ and PE32) from the suite's fixture maker.
 with tempfile.TemporaryDirectory() as modules:

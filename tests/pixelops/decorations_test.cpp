@@ -50,7 +50,10 @@ using test::makePlane;
 
 const QString kColourPlanesMissing = QStringLiteral("R,G,B channels are not loaded or channels have different dimensions");
 
-std::uint16_t noise(int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 16); }
+std::uint16_t noise(int x, int y)
+{
+    return static_cast<std::uint16_t>((std::uint32_t(x) * 7919u + std::uint32_t(y) * 104729u) * 2654435761u >> 16);
+}
 
 // Three w × h planes, every sample `value`.
 std::array<ImagePlane, 3> flatPlanes(int w, int h, std::uint16_t value)

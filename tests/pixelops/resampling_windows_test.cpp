@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -21,6 +23,9 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "core/file_io.h"
 #include "document/windows/bitmap_view.h"
 #include "document/windows/editor_window.h"
@@ -30,6 +35,7 @@
 #include "pixelops/windows/binning_window.h"
 #include "pixelops/windows/crop_window.h"
 #include "pixelops/windows/expand_window.h"
+#include "pixelops/windows/new_image_window.h"
 #include "pixelops/windows/resize_window.h"
 #include "support/document_state.h"
 #include "support/editor_test.h"
@@ -561,6 +567,114 @@ TEST_F(ResamplingWindows, ResizeInColourModeGivesEveryPlaneTheNewSize)
 }
 
 // ---- Against skimage and numpy ------------------------------------------------------------
+
+// ---- Memory running out part-way ----------------------------------------------------------
+
+// An address-space limit `headroom` bytes above what the process uses now (ulimit -v) while the
+// object lives: the size check (a fixed budget in the tests) lets a command pass, and its
+// allocations then fail once they need more than the headroom.
+class AddressSpaceHeadroom {
+public:
+    explicit AddressSpaceHeadroom(std::int64_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &old_);
+        const QByteArray statm = test::fileBytes(QStringLiteral("/proc/self/statm"));
+        const std::int64_t used = statm.left(statm.indexOf(' ')).toLongLong() * sysconf(_SC_PAGESIZE);
+        struct rlimit limited = old_;
+        limited.rlim_cur = rlim_t(used + headroom);
+        EXPECT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    }
+    ~AddressSpaceHeadroom() { setrlimit(RLIMIT_AS, &old_); }
+
+private:
+    struct rlimit old_ {};
+};
+
+// New, Resize and Expand allocate everything they need before the document changes: memory running
+// out part-way gives one message and leaves the document, its size and the Info labels as they were.
+// Each headroom lets the new planes be made but not everything the new size needs (planes of
+// 8000 × 6000 are 96 MB, each mask 48 MB): without that order, the planes would already have been
+// replaced. The limit counts address space, which memory freed by earlier tests may still hold, so
+// the test runs in a fresh process of this binary.
+TEST_F(ResamplingWindows, OutOfMemoryPartWayLeavesTheDocumentAsItWas)
+{
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+    if (qEnvironmentVariableIsEmpty("ORV_FRESH_PROCESS")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORV_FRESH_PROCESS"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(info->test_suite_name()),
+                                                                QLatin1String(info->name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    constexpr std::int64_t MB = std::int64_t(1) << 20;
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        QPushButton* apply;
+        std::int64_t headroom;
+    } rows[] = {
+        {"New 8000 × 6000: four planes fit, the masks do not",
+         [] {
+             loadColour(3, 2, code);
+             Form82->SpinEdit1->setValue(8000);
+             Form82->SpinEdit2->setValue(6000);
+         },
+         Form82->Button1, 432 * MB},
+        {"Resize to 8000 × 6000 in colour: three planes and the masks fit, the edited plane does not",
+         [] {
+             loadColour(3, 2, code);
+             Form75->RadioButton3->setChecked(true);
+             Form75->CheckBox1->setChecked(false);
+             Form75->SpinEdit1->setValue(8000);
+             Form75->SpinEdit2->setValue(6000);
+         },
+         Form75->Button1, 432 * MB},
+        {"Expand one channel to 7999 × 5999: the plane fits, the masks do not",
+         [] { loadLayer(4000, 3000, code); }, Form44->Button1, 144 * MB},
+    };
+    // The worker threads exist before the limit, as they do in a program that has worked a while.
+#pragma omp parallel
+    {
+        (void)0;
+    }
+    TForm11& e = *Form11;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.prepare();
+        e.refreshInfo();
+        const test::DocumentState before = test::DocumentState::take();
+        const QStringList info = {e.Label1->text(), e.Label2->text(), e.Label3->text(), e.Label4->text()};
+        test::scriptedUi().clear();
+        {
+            const AddressSpaceHeadroom limit(r.headroom);
+            r.apply->click();
+        }
+        test::expectUnchanged(before);
+        EXPECT_EQ((QStringList{e.Label1->text(), e.Label2->text(), e.Label3->text(), e.Label4->text()}), info);
+        EXPECT_EQ(e.ChannelSize[1], (TPlaneSize{before.width, before.height}));
+        EXPECT_EQ(test::scriptedUi().messages.size(), 1u) << test::scriptedUi().texts().join(' ').toStdString();
+        EXPECT_EQ(snapshots, 0);
+        // With the limit gone the same command goes through.
+        test::scriptedUi().clear();
+        r.apply->click();
+        EXPECT_TRUE(test::scriptedUi().messages.empty()) << test::scriptedUi().texts().join(' ').toStdString();
+        EXPECT_NE(e.ImageWidth, before.width);
+        snapshots = 0;
+        for (Form* window : std::initializer_list<Form*>{Form82, Form75, Form44}) window->Hide();
+    }
+}
 
 TEST_F(ResamplingWindows, PlanesAgreeWithSkimageAndNumpy)
 {

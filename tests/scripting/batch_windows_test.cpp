@@ -177,7 +177,7 @@ TEST_F(BatchWindowsTest, CombineThatCannotHappenLeavesTheEditorAlone)
     flat("a.bmp", 4, 3, {9, 9, 9});
     flat("b.bmp", 4, 3, {1, 1, 1});
     flat("wide.bmp", 6, 3, {1, 1, 1});
-    writeBytes(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF not a picture", 19));
+    writeBytes(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF not a picture"));
     const struct {
         const char* name;
         QStringList files;
@@ -214,7 +214,7 @@ TEST_F(BatchWindowsTest, ExportAsksBeforeReplacingAndNeverLeavesAPartialFile)
 {
     flat("a.bmp", 4, 3, {255, 0, 255});
     flat("b.bmp", 4, 3, {0, 9, 0});
-    writeBytes(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF not a picture", 19));
+    writeBytes(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF not a picture"));
     const QString gif = dir.filePath(QStringLiteral("out.gif"));
     writeBytes(gif, "old");
 

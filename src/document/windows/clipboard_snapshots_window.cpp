@@ -97,14 +97,17 @@ void TForm20::SaveHistory2()
     if (!Form11->CheckBox2->isChecked()) return;
     const orv::FileResult written =
         orv::saveUndoSlot(undoSlotFolder(), maxUndoOperations(), Form11->UndoLevel, *Form11);
-    Form11->UndoLevel = 0;
-    if (!written && !undoWriteFailureReported_) {
-        undoWriteFailureReported_ = true;
-        orv::messageDlg(QStringLiteral("The undo history could not be written (%1). Undo may not "
-                                       "reach this operation.")
-                            .arg(written.error),
-                        orv::MsgIcon::Warning, orv::MsgOk);
+    if (written) {
+        Form11->UndoLevel = 0;
+        UnsavedStep = false;
+        return;
     }
+    // The redraw goes on; the history keeps every step it had.
+    UnsavedStep = true;
+    orv::messageDlg(QStringLiteral("The undo history could not be written (%1). Undo cannot return to the image "
+                                   "as it is now.")
+                        .arg(written.error),
+                    orv::MsgIcon::Warning, orv::MsgOk);
 }
 
 bool TForm20::ReadHistory(std::uint8_t k)
@@ -151,6 +154,7 @@ bool TForm20::ReadHistory(std::uint8_t k)
     }
 
     // A restore is shown, not committed: the channel handlers redraw without a snapshot.
+    UnsavedStep = false;
     ed.CommitOnDraw = false;
     if (channel == QLatin1String("red")) ed.Red1Click();
     else if (channel == QLatin1String("green")) ed.Green1Click();

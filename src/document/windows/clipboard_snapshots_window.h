@@ -29,8 +29,13 @@ public:
 
     // Number of the last channel snapshot (kept in the settings file).
     std::uint16_t ClipboardCounter = 0;
+    // The image shown is in no slot: its undo snapshot could not be written. Undo then goes back
+    // to slot UndoLevel itself, the image the unsaved step was made from.
+    bool UnsavedStep = false;
 
-    // Takes an undo snapshot when the editor's "undo" box is checked.
+    // Takes an undo snapshot when the editor's "undo" box is checked. A snapshot that cannot be
+    // written is reported every time, and the slots stay as they were: UndoLevel keeps naming the
+    // slot the image was made from, and UnsavedStep is set until a snapshot or a restore succeeds.
     void SaveHistory2();
     // Restores undo slot k into the document and shows its channel. All files of the slot are
     // checked first; on failure a message says why and nothing changes. True when restored.
@@ -53,10 +58,6 @@ public:
 
 protected:
     void FormClose(CloseAction& action) override;
-
-private:
-    // A failed undo snapshot is reported once per run; redraws go on regardless.
-    bool undoWriteFailureReported_ = false;
 };
 
 extern TForm20* Form20;

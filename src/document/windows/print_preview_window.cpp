@@ -257,16 +257,12 @@ void TForm101::offerPdf()
     if (!name) return;
     if (!orv::mayOverwrite(*name)) return;
     // The old file stays until the new one is complete.
-    QSaveFile file(*name);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QPdfWriter writer(&file);
+    const orv::FileResult written = orv::writeFileAtomically(*name, [this](QSaveFile& out) {
+        QPdfWriter writer(&out);
         writer.setPageLayout(Form11->printer().pageLayout());
         writer.setResolution(Form11->printer().resolution());
         writer.setCreator(orv::applicationTitle());
-        written = paintPage(writer);
-    }
-    written = written && file.commit();
-    if (!written)
-        orv::messageDlg(orv::writeFailureText(*name, file.errorString()), orv::MsgIcon::Error, orv::MsgOk);
+        return paintPage(writer) ? orv::FileResult::success() : orv::FileResult::failure(out.errorString());
+    });
+    if (!written) orv::messageDlg(orv::writeFailureText(*name, written.error), orv::MsgIcon::Error, orv::MsgOk);
 }

@@ -67,17 +67,20 @@ void TForm11::refreshUndoMenu()
 void TForm11::ToolButton18Click()
 {
     const int depth = TForm20::maxUndoOperations();
-    const int next = UndoLevel + 1;
-    if (next > depth) {
+    // After a snapshot that could not be written, the image shown is in no slot: the first step
+    // back is slot UndoLevel itself, the image it was made from.
+    const int from = Form20->UnsavedStep ? UndoLevel - 1 : UndoLevel;
+    if (from + 1 > depth) {
         // Nothing is restored, so UndoLevel keeps naming the state on screen (it may lie beyond
         // a depth lowered meanwhile): the next operation then keeps that state as slot 1.
         tellHowFarUndoReaches(depth);
         return;
     }
-    // A slot that was never written (a fresh temp folder, or a depth raised lately) cannot be
-    // reached: say how far Undo goes and stay where we are.
+    // Slots never written (a fresh temp folder, or a depth raised lately) or left incomplete are
+    // passed over; with none left, say how far Undo goes and stay where we are.
     const QString folder = TForm20::undoSlotFolder();
-    if (!orv::undoSlotExists(folder, next)) {
+    const int next = orv::nextUndoSlot(folder, from, depth);
+    if (next < 0) {
         tellHowFarUndoReaches(orv::availableUndoSteps(folder, depth));
         return;
     }

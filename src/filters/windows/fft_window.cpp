@@ -525,9 +525,10 @@ void TForm37::SavetoBMP1Click()
     if (!orv::mayOverwrite(name)) return;
     // The picture as the window shows it: 512 × 512.
     const QImage picture = SpectrumBitmap.copy(0, 0, orv::kSpectrumSide, orv::kSpectrumSide);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        reportWriteFailure(name, file.errorString());
+    const orv::FileResult written = orv::writeFileAtomically(name, [&](QSaveFile& out) {
+        return picture.save(&out, "BMP") ? orv::FileResult::success() : orv::FileResult::failure(out.errorString());
+    });
+    if (!written) reportWriteFailure(name, written.error);
 }
 
 void TForm37::Deconvolve1Click()

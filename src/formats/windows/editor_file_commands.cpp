@@ -1,6 +1,7 @@
 #include "formats/windows/editor_file_commands.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QListWidget>
@@ -56,6 +57,17 @@ bool importThroughDialog(Form& dialog, const std::function<bool()>& load)
     if (alwaysLoadRgb()) return load();
     dialog.Show();
     return true;
+}
+
+// True when the file chosen in an Open or Mix dialog can be read. One that vanished after the
+// dialog closed (or is no regular file) gets the message a reader gives when it fails to open a
+// file, and nothing is read.
+bool chosenFileReadable(const QString& name)
+{
+    QFile file;
+    const FileResult opened = openForReading(file, name);
+    if (!opened) messageDlg(readFailureText(name, opened.error), MsgIcon::Error, MsgOk);
+    return opened.ok;
 }
 
 bool isFitsEnding(const QString& name)
@@ -275,7 +287,7 @@ void TForm11::Open1Click()
     }
     // The dialog's file name, also when it was cancelled (then the one chosen last).
     OpenFileName = OpenDialog2.FileName;
-    if (!chosen || !QFileInfo(*chosen).isFile()) return;
+    if (!chosen || !chosenFileReadable(*chosen)) return;
 
     const QString name = *chosen;
     const OpenFilter& filter = filters[OpenDialog2.FilterIndex - 1];
@@ -308,7 +320,7 @@ void TForm11::MixWith1Click()
         OpenDialog1.FilterIndex = std::clamp(request.filterIndex, 1, int(filters.size()));
     }
     OpenFileName = OpenDialog1.FileName;
-    if (!chosen || !QFileInfo(*chosen).isFile()) return;
+    if (!chosen || !chosenFileReadable(*chosen)) return;
 
     const QString name = *chosen;
     MixRoute route = filters[OpenDialog1.FilterIndex - 1].route;

@@ -11,15 +11,7 @@ bool writeEditorFile(TForm11& editor, const QString& name,
 {
     GaugeProgress gauge(editor.Gauge1);
     gauge.reset();
-    QSaveFile file(name);
-    FileResult result = FileResult::success();
-    if (!file.open(QIODevice::WriteOnly)) {
-        result = FileResult::failure(file.errorString());
-    } else {
-        result = encode(file, gauge);
-        if (!result) file.cancelWriting();
-        else if (!file.commit()) result = FileResult::failure(file.errorString());
-    }
+    const FileResult result = writeFileAtomically(name, [&](QSaveFile& out) { return encode(out, gauge); });
     gauge.reset();
     if (!result) {
         messageDlg(writeFailureText(name, result.error), MsgIcon::Error, MsgOk);

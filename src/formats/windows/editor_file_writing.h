@@ -13,9 +13,10 @@ class TForm11;
 
 namespace orv::formats {
 
-// Writes `name` through a temporary file that replaces it only when encode() succeeded, with
-// the editor's gauge at 0 before and after. A failure shows "Cannot write " name ": " reason
-// and keeps the old file. True when the file was written.
+// Writes `name` through writeFileAtomically, the temporary file replacing it only when encode()
+// succeeded and every byte reached the disk, with the editor's gauge at 0 before and after. A
+// failure shows "Cannot write " name ": " reason and keeps the old file. True when the file was
+// written.
 bool writeEditorFile(TForm11& editor, const QString& name,
                      const std::function<FileResult(QSaveFile& out, Progress& progress)>& encode);
 

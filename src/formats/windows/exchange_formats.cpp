@@ -45,7 +45,7 @@ bool loadFile(TForm11& editor, const QString& name, const LoadStyle& style,
     QFile file;
     const FileResult opened = openForReading(file, name);
     DecodeResult result = opened ? decode(file, gauge)
-                                 : decodeFailure(QStringLiteral("Cannot read the file %1: %2").arg(name, opened.error));
+                                 : decodeFailure(readFailureText(name, opened.error));
     return finishLoad(editor, std::move(result), kLoadColour, name, style);
 }
 

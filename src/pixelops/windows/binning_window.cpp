@@ -75,10 +75,12 @@ bool TForm36::binning(int n)
     const orv::ModePlanes mode = orv::modePlanes(e);
     if (!mode || n == 1) return false;
     if (mode.width / n < 1 || mode.height / n < 1) return orv::refuseEmptyResult();
+    // The masks of the new size exist before the planes are rewritten in place.
+    orv::DocumentResize resize(e, mode.width / n, mode.height / n, false);
     auto gauge = e.toneGauge();
     if (!orv::binPlanes(mode.list(), mode.width, mode.height, n, binningMethod(), mode.colour ? 1 : 0, gauge))
         return false;
-    orv::takeReducedSize(e, mode, mode.width / n, mode.height / n);
+    orv::takeReducedSize(e, mode, resize);
     e.ViewShiftX = 0;
     e.ViewShiftY = 0;
     return true;

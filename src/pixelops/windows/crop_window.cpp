@@ -121,9 +121,11 @@ bool TForm30::CropImage(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     if (!e.LayerPlane.covers(w, h)) return false;
     const std::optional<orv::CropBox> box = keptBlock(w, h, {x1, y1, x2, y2});
     if (!box) return false;
+    // The masks of the new size exist before the plane is cropped in place.
+    orv::DocumentResize resize(e, box->width(), box->height(), false);
     TImagePlane* planes[] = {&e.LayerPlane};
     if (!orv::cropPlanes(planes, w, h, *box)) return false;
-    orv::documentResized(e, box->width(), box->height(), false);
+    resize.apply(e);
     return true;
 }
 
@@ -150,12 +152,15 @@ bool TForm30::CropImage2(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
         return false;
     }
     const std::optional<orv::CropBox> box = keptBlock(mode.width, mode.height, {x1, y1, x2, y2});
-    if (!box || !orv::cropPlanes(mode.list(), mode.width, mode.height, *box)) return false;
+    if (!box) return false;
+    // The masks of the new size exist before the planes are cropped in place.
+    orv::DocumentResize resize(e, box->width(), box->height(), false);
+    if (!orv::cropPlanes(mode.list(), mode.width, mode.height, *box)) return false;
     if (channel == 5) {
-        orv::takeReducedSize(e, mode, box->width(), box->height());
+        orv::takeReducedSize(e, mode, resize);
     } else {
         e.ChannelSize[channel] = TPlaneSize{box->width(), box->height()};
-        orv::documentResized(e, box->width(), box->height(), false);
+        resize.apply(e);
     }
     return true;
 }

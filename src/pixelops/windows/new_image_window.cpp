@@ -7,6 +7,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 
 #include "document/document_resize.h"
 #include "document/windows/editor_window.h"
@@ -51,10 +52,12 @@ void TForm82::Button1Click()
         refuseSize();
         return;
     }
-    // The four planes exist before anything of the document changes.
+    // The four planes and both masks exist before anything of the document changes.
     std::array<TImagePlane, 4> planes;
+    std::optional<orv::DocumentResize> resize;
     try {
         for (TImagePlane& p : planes) p = orv::whitePlane(w, h);
+        resize.emplace(*Form11, w, h, false);
     } catch (const std::bad_alloc&) {
         refuseSize();
         return;
@@ -76,6 +79,6 @@ void TForm82::Button1Click()
     e.IsoLuminanceView = false;
     e.Lock1();
     e.RedLoaded = e.GreenLoaded = e.BlueLoaded = e.LuminanceLoaded = true;
-    orv::documentResized(e, w, h, false);
+    resize->apply(e);
     e.drawimage();
 }

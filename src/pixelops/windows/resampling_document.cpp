@@ -46,16 +46,18 @@ bool refuseTooLarge(WideSize size)
     return true;
 }
 
-void takeReducedSize(TForm11& editor, const ModePlanes& mode, std::int32_t width, std::int32_t height)
+void takeReducedSize(TForm11& editor, const ModePlanes& mode, DocumentResize& resize)
 {
     if (mode.colour)
-        for (std::size_t i = 1; i <= 3; ++i) editor.ChannelSize[i] = TPlaneSize{width, height};
-    documentResized(editor, width, height, false);
+        for (std::size_t i = 1; i <= 3; ++i) editor.ChannelSize[i] = TPlaneSize{resize.width(), resize.height()};
+    resize.apply(editor);
 }
 
 void installNewPlanes(TForm11& editor, const ModePlanes& mode, std::vector<ImagePlane>&& planes,
                       std::int32_t width, std::int32_t height)
 {
+    // Everything is allocated before the first plane is replaced.
+    DocumentResize resize(editor, width, height, false);
     if (mode.colour) {
         ImagePlane layer(width + 1, height + 1);
         editor.RedPlane = std::move(planes[0]);
@@ -66,7 +68,7 @@ void installNewPlanes(TForm11& editor, const ModePlanes& mode, std::vector<Image
     } else {
         editor.LayerPlane = std::move(planes[0]);
     }
-    documentResized(editor, width, height, false);
+    resize.apply(editor);
 }
 
 } // namespace orv

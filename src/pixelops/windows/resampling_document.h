@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/plane.h"
+#include "document/document_resize.h"
 #include "pixelops/resampling.h"
 
 class TForm11;
@@ -44,15 +45,15 @@ bool refuseEmptyResult();
 // (sides, memory); the caller then changes nothing.
 bool refuseTooLarge(WideSize size);
 
-// The planes of `mode` were rewritten in place to width × height (binning, crop): in colour mode the
-// three ChannelSize entries take the size; the image takes it through the document's resize step,
-// LayerPlane keeping its storage.
-void takeReducedSize(TForm11& editor, const ModePlanes& mode, std::int32_t width, std::int32_t height);
+// The planes of `mode` were rewritten in place to the size of `resize` (binning, crop), which was
+// prepared, without LayerPlane, before they were touched: in colour mode the three ChannelSize
+// entries take the size; the image takes it through `resize`, LayerPlane keeping its storage.
+void takeReducedSize(TForm11& editor, const ModePlanes& mode, DocumentResize& resize);
 
 // Gives the document the new planes of width × height made from those of `mode`: LayerPlane in
 // single-channel mode, the three colour planes (and a cleared LayerPlane of the new size) in colour
-// mode, with the ChannelSize entries and the image size. Every new plane exists before the first is
-// replaced.
+// mode, with the ChannelSize entries and the image size. Every new plane and both masks exist before
+// the first plane is replaced: out of memory leaves the document as it was.
 void installNewPlanes(TForm11& editor, const ModePlanes& mode, std::vector<ImagePlane>&& planes,
                       std::int32_t width, std::int32_t height);
 

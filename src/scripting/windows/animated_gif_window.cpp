@@ -85,15 +85,13 @@ void TForm91::exportAnimation(const QString& name, const QStringList& files, int
     using namespace orv;
     formats::GaugeProgress list(Form63->Gauge1);
     list.reset();
-    QSaveFile file(name);
-    QString failure;
-    if (!file.open(QIODevice::WriteOnly)) failure = file.errorString();
     std::optional<PaletteColour> keep;
     if (transparent)
         keep = PaletteColour{std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())};
-    std::unique_ptr<GifAnimationWriter> gif;
     BatchWalk walk;
-    if (failure.isEmpty())
+    // The file replaces the old one only when every listed picture was read and a frame written.
+    const FileResult written = writeFileAtomically(name, [&](QSaveFile& file) {
+        std::unique_ptr<GifAnimationWriter> gif;
         walk = walkBatchList(
             files,
             [&](int, const QImage& picture) {
@@ -104,16 +102,12 @@ void TForm91::exportAnimation(const QString& name, const QStringList& files, int
                 return gif->addFrame(frame, gifDelayHundredths(delayMs), gifTransparentIndex(frame, keep));
             },
             [&](int row, bool) { list.setFraction(row + 1, files.size()); });
-    if (gif && failure.isEmpty()) failure = gif->finish();
-    // The file replaces the old one only when every listed picture was read and a frame written.
-    bool written = false;
-    if (walk.error.isEmpty() && gif && failure.isEmpty()) {
-        written = file.commit();
-        if (!written) failure = file.errorString();
-    }
-    if (!written) file.cancelWriting();
+        if (!walk.error.isEmpty() || !gif) return FileResult::failure(walk.error);
+        const QString failure = gif->finish();
+        return failure.isEmpty() ? FileResult::success() : FileResult::failure(failure);
+    });
     list.reset();
     if (!walk.error.isEmpty()) messageDlg(walk.error, MsgIcon::Error, MsgOk);
-    else if (!failure.isEmpty())
-        messageDlg(writeFailureText(name, failure), MsgIcon::Error, MsgOk);
+    else if (!written && !written.error.isEmpty())
+        messageDlg(writeFailureText(name, written.error), MsgIcon::Error, MsgOk);
 }

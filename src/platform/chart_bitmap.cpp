@@ -1,8 +1,10 @@
 #include "platform/chart_bitmap.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
 
 #include "core/file_io.h"
@@ -21,10 +23,19 @@ void saveChartAsBitmap(QWidget* chart, FileDialogMemory& dialog)
     if (!name) return;
     dialog.FileName = *name;
     dialog.FilterIndex = request.filterIndex;
-    const QImage picture = chart->grab().toImage();
-    QSaveFile file(*name);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        showMessage(writeFailureText(*name, file.errorString()));
+    writeBitmapPicture(chart->grab().toImage(), *name);
+}
+
+bool writeBitmapPicture(const QImage& picture, const QString& name)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
+    FileResult written = writer.write(picture) ? FileResult::success() : FileResult::failure(writer.errorString());
+    if (written) written = writeFileAtomically(name, bytes);
+    if (!written) showMessage(writeFailureText(name, written.error));
+    return written.ok;
 }
 
 } // namespace orv

@@ -31,6 +31,7 @@ struct ProfileView {
     std::int32_t shiftY = 0;
     int width = 0;            // size of the view in screen pixels
     int height = 0;
+    bool operator==(const ProfileView&) const = default;
 };
 
 // A profile is taken only while the cursor (view pixels) lies over the view: 0 ≤ vy < height for

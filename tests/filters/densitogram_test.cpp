@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <vector>
@@ -94,6 +96,7 @@ protected:
     // The three planes in colour mode ("rgb"), or the red one shown alone.
     static void loadImage(bool colour)
     {
+        ++Form11->redrawCount;  // as the load's redraw would count
         orv::test::loadLayer(W, H, redSample);
         TForm11& e = *Form11;
         e.GreenPlane = makePlane(W, H, greenSample);
@@ -269,6 +272,35 @@ TEST_F(Densitogram, CursorMustBeOverTheView)
     Form32->Show();
     tickAt(5, 3);
     EXPECT_NE(curves(), before);
+}
+
+// A tick that would draw the same chart keeps it; a change of what the profile depends on
+// redraws it.
+TEST_F(Densitogram, UnchangedTicksKeepTheChart)
+{
+    loadImage(false);
+    tickAt(5, 7);
+    QPointer<QLineSeries> series = Form32->ProfileSeries;
+    tickAt(5, 7);
+    tickAt(20, 7);  // the same row
+    EXPECT_EQ(series, Form32->ProfileSeries);
+    const std::function<void()> changes[] = {
+        [] { ++Form11->redrawCount; },
+        [] { Form89->SpinEdit1->setValue(3); },
+        [] { Form32->LineColor = 0x00FF00; },
+        [] { Form89->RadioButton2->setChecked(true); },
+        [] { Form11->ViewShiftX = 1; },
+        [this] { cursor.ry() = 8; },
+        [] { Form32->RadioButton2->setChecked(true); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_FALSE(series.isNull());
+        change();
+        Form32->Timer1Timer();
+        EXPECT_TRUE(series.isNull()) << "change " << (&change - changes);
+        series = Form32->ProfileSeries;
+    }
+    Form89->RadioButton1->setChecked(true);
 }
 
 // A plane that does not hold the size it is read at gives an empty profile rather than reading

@@ -83,6 +83,8 @@ TForm32::TForm32() : Form(32, QStringLiteral("Densitogram"), FormKind::Tool)
     Timer1->setInterval(200);
     onSignal(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
     adjustSize();
+    // Room for a readable curve; the chart takes what the window gains.
+    resize(std::max(width(), 560), std::max(height(), 520));
 }
 
 void TForm32::buildMenus()
@@ -114,7 +116,7 @@ void TForm32::buildMenus()
 void TForm32::buildControls()
 {
     Chart1 = addControl<QChartView>("Chart1");
-    Chart1->setMinimumSize(smallestWidth - 8, 150);
+    Chart1->setMinimumSize(smallestWidth - 8, 180);
     QChart* chart = Chart1->chart();
     chart->setTitle(QStringLiteral("Densitogram"));
     chart->legend()->hide();
@@ -132,6 +134,7 @@ void TForm32::buildControls()
     bottomAxis_->setRange(0, 1);
     leftAxis_->setRange(fixedAxisMin, fixedAxisMax);
 
+    bodyLayout()->setStretchFactor(Chart1, 1);
     auto* row = addRow();
     auto* statistics = new QGroupBox(QStringLiteral("Statistics"), row);
     statistics->setObjectName(QStringLiteral("StatisticsGroup"));
@@ -207,6 +210,26 @@ void TForm32::Timer1Timer()
     }
     const orv::ImagePoint start{FreeStartX, FreeStartY};
     const orv::ImagePoint end{FreeEndX, FreeEndY};
+
+    TickInputs inputs;
+    inputs.orientation = o;
+    inputs.place = o == ProfileOrientation::Horizontal ? QPoint(-1, cursor.y())
+                   : o == ProfileOrientation::Vertical ? QPoint(cursor.x(), -1)
+                                                       : QPoint(end.x, end.y);
+    inputs.view = view;
+    inputs.start = o == ProfileOrientation::Free ? start : orv::ImagePoint{};
+    inputs.colour = e.ActiveChannel == "rgb";
+    inputs.sizes = {e.ImageWidth,          e.ImageHeight,          e.ChannelSize[1].width, e.ChannelSize[1].height,
+                    e.ChannelSize[2].width, e.ChannelSize[2].height, e.ChannelSize[3].width, e.ChannelSize[3].height};
+    inputs.samples = {e.LayerPlane.data(), e.RedPlane.data(), e.GreenPlane.data(), e.BluePlane.data()};
+    inputs.redraws = e.redrawCount;
+    inputs.filter = Form89 ? Form89->chosenFilter() : orv::ProfileFilter::None;
+    inputs.penWidth = Form89 ? Form89->SpinEdit1->value() : 2;
+    inputs.lineColour = LineColor;
+    inputs.automaticAxis = leftAxisAutomatic_;
+    if (shown_ && inputs == lastTick_) return;
+    lastTick_ = inputs;
+    shown_ = true;
     auto profileOf = [&](const orv::ImagePlane& plane, int w, int h) {
         switch (o) {
         case ProfileOrientation::Horizontal: return orv::rowProfile(plane, w, h, view, cursor.y());
@@ -216,18 +239,18 @@ void TForm32::Timer1Timer()
         return std::vector<std::uint16_t>();
     };
 
-    if (e.ActiveChannel == "rgb") {
+    if (inputs.colour) {
         showProfiles({profileOf(e.RedPlane, e.ChannelSize[1].width, e.ChannelSize[1].height),
                       profileOf(e.GreenPlane, e.ChannelSize[2].width, e.ChannelSize[2].height),
                       profileOf(e.BluePlane, e.ChannelSize[3].width, e.ChannelSize[3].height)},
-                     {planeRed, planeGreen, planeBlue});
+                     {planeRed, planeGreen, planeBlue}, inputs.filter, inputs.penWidth);
         ProfileSeries = nullptr;
         for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) label->setText(QStringLiteral("N/A"));
         return;
     }
     std::vector<std::vector<std::uint16_t>> profiles{profileOf(e.LayerPlane, e.ImageWidth, e.ImageHeight)};
     const orv::ProfileFigures f = orv::profileFigures(profiles.front());
-    showProfiles(profiles, {LineColor});
+    showProfiles(profiles, {LineColor}, inputs.filter, inputs.penWidth);
     Label1->setText(orv::formatFixed(f.mean, 3));
     Label2->setText(f.contrast ? orv::formatFixed(*f.contrast, 3) : QStringLiteral("N/A"));
     Label3->setText(QString::number(f.min));
@@ -236,13 +259,11 @@ void TForm32::Timer1Timer()
 }
 
 void TForm32::showProfiles(const std::vector<std::vector<std::uint16_t>>& profiles,
-                           std::initializer_list<std::int32_t> colours)
+                           std::initializer_list<std::int32_t> colours, orv::ProfileFilter filter, int penWidth)
 {
     QChart* chart = Chart1->chart();
     chart->removeAllSeries();
     ProfileSeries = nullptr;
-    const int penWidth = Form89 ? Form89->SpinEdit1->value() : 2;
-    const orv::ProfileFilter filter = Form89 ? Form89->chosenFilter() : orv::ProfileFilter::None;
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     std::size_t longest = 0;

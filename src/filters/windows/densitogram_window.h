@@ -6,8 +6,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "filters/densitogram.h"
 #include "platform/form.h"
@@ -43,6 +47,9 @@ public:
     // The read-out (every 200 ms): while the window is visible, no point is picked and the cursor
     // is over the view, rebuilds the profile of the chosen orientation, filters it with the
     // filter chosen in "Graph settings" and shows it with its figures. Otherwise nothing changes.
+    // A tick whose inputs (the cursor's row, column or line end, view, start point, image, redraw
+    // count, filter, width and colour of the curve, axis mode) are those of the last profile
+    // shown returns at once: it would draw the same chart.
     void Timer1Timer();
     // "Set start point": the picked point (statistics window) with the zoom and shift of now.
     void Button1Click();
@@ -97,18 +104,38 @@ public:
     orv::FileDialogMemory SaveDialog2;
 
 private:
+    // What a profile depends on.
+    struct TickInputs {
+        orv::ProfileOrientation orientation = orv::ProfileOrientation::Horizontal;
+        QPoint place;  // (−1, vy), (vx, −1) or the free line's end
+        orv::ProfileView view;
+        orv::ImagePoint start;
+        bool colour = false;
+        std::array<int, 8> sizes{};
+        std::array<const void*, 4> samples{};
+        std::uint64_t redraws = 0;
+        orv::ProfileFilter filter = orv::ProfileFilter::None;
+        int penWidth = 0;
+        std::int32_t lineColour = 0;
+        bool automaticAxis = false;
+        bool operator==(const TickInputs&) const = default;
+    };
+
     void buildMenus();
     void buildControls();
     orv::ProfileOrientation orientation() const;
-    // Replaces the chart's curves by one line per profile in the given colours (0x00BBGGRR),
-    // filtered with the chosen filter, and scales the axes.
-    void showProfiles(const std::vector<std::vector<std::uint16_t>>& profiles, std::initializer_list<std::int32_t> colours);
+    // Replaces the chart's curves by one line per profile in the given colours (0x00BBGGRR) and
+    // pen width, each filtered with `filter`, and scales the axes.
+    void showProfiles(const std::vector<std::vector<std::uint16_t>>& profiles, std::initializer_list<std::int32_t> colours,
+                      orv::ProfileFilter filter, int penWidth);
     // The chart drawn at `width` (its own height), without changing the window.
     QImage chartPictureAtWidth(int width);
 
     QValueAxis* leftAxis_ = nullptr;
     QValueAxis* bottomAxis_ = nullptr;
     bool leftAxisAutomatic_ = false;
+    TickInputs lastTick_;
+    bool shown_ = false;  // a profile was shown since the window was built
 };
 
 extern TForm32* Form32;

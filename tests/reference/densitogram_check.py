@@ -22,39 +22,32 @@ import io
 import os
 import subprocess
 import sys
-from decimal import ROUND_HALF_EVEN, Decimal, getcontext
+from decimal import ROUND_HALF_EVEN, Decimal
 from fractions import Fraction
 
 import numpy as np
 from PIL import Image
 from scipy.signal import savgol_coeffs
 
-getcontext().prec = 60
+# Three decimals and the rounding are the statistics window's.
+from statistics_check import fixed, rint
+
 L = np.longdouble
 assert np.finfo(L).nmant == 63, "numpy longdouble is not the x87 extended type"
 
 
-def rint(x):
-    return int(np.rint(L(x)))
-
-
-def fixed(value, decimals):
-    q = Decimal(1).scaleb(-decimals)
-    if isinstance(value, Fraction):
-        value = Decimal(value.numerator) / Decimal(value.denominator)
-    return str(Decimal(value).quantize(q, rounding=ROUND_HALF_EVEN))
-
-
 def exponent(value):
-    """15 significant digits and a signed exponent of four digits: 1.23456789012346E+0003."""
+    """The exact decimal `value` with 15 significant digits, halves to even, and a signed exponent
+    of four digits: 1.23456789012346E+0003. (Through a double the 15th digit can come out one
+    off: 36382.230094740848... is the double 36382.23009474085, which prints as ...409.)"""
     value = Decimal(value)
     if value == 0:
         return "0.00000000000000E+0000"
     exp = value.adjusted()
-    mantissa = (value.scaleb(-exp)).quantize(Decimal("1e-14"), rounding=ROUND_HALF_EVEN)
+    mantissa = value.scaleb(-exp).quantize(Decimal("1e-14"), rounding=ROUND_HALF_EVEN)
     if mantissa >= 10:
-        mantissa, exp = mantissa / 10, exp + 1
-        mantissa = mantissa.quantize(Decimal("1e-14"), rounding=ROUND_HALF_EVEN)
+        exp += 1
+        mantissa = value.scaleb(-exp).quantize(Decimal("1e-14"), rounding=ROUND_HALF_EVEN)
     return "%sE%s%04d" % (mantissa, "+" if exp >= 0 else "-", abs(exp))
 
 

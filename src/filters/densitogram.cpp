@@ -110,6 +110,17 @@ std::vector<std::uint16_t> lineProfile(const ImagePlane& plane, int w, int h, Im
     return samples;
 }
 
+std::vector<std::uint16_t> densityProfile(const ImagePlane& plane, int w, int h, const ProfileView& view,
+                                          ProfileOrientation orientation, QPoint cursor, ImagePoint start)
+{
+    switch (orientation) {
+    case ProfileOrientation::Horizontal: return rowProfile(plane, w, h, view, cursor.y());
+    case ProfileOrientation::Vertical: return columnProfile(plane, w, h, view, cursor.x());
+    case ProfileOrientation::Free: return lineProfile(plane, w, h, start, freeLinePoint(cursor, view));
+    }
+    return {};
+}
+
 ProfileFigures profileFigures(std::span<const std::uint16_t> samples)
 {
     ProfileFigures f;

@@ -60,6 +60,11 @@ std::vector<std::uint16_t> lineProfile(const ImagePlane& plane, int w, int h, Im
 
 // Each of the three profiles is empty when the plane does not hold w × h samples.
 
+// The profile of `orientation` with the cursor at view point `cursor`: the row under it, the
+// column under it, or the free line from `start` to freeLinePoint(cursor).
+std::vector<std::uint16_t> densityProfile(const ImagePlane& plane, int w, int h, const ProfileView& view,
+                                          ProfileOrientation orientation, QPoint cursor, ImagePoint start);
+
 // ---- Figures --------------------------------------------------------------------------------
 
 struct ProfileFigures {

@@ -208,35 +208,15 @@ void TForm32::Timer1Timer()
         FreeEndX = end.x;
         FreeEndY = end.y;
     }
-    const orv::ImagePoint start{FreeStartX, FreeStartY};
-    const orv::ImagePoint end{FreeEndX, FreeEndY};
-
-    TickInputs inputs;
-    inputs.orientation = o;
-    inputs.place = o == ProfileOrientation::Horizontal ? QPoint(-1, cursor.y())
-                   : o == ProfileOrientation::Vertical ? QPoint(cursor.x(), -1)
-                                                       : QPoint(end.x, end.y);
-    inputs.view = view;
-    inputs.start = o == ProfileOrientation::Free ? start : orv::ImagePoint{};
-    inputs.colour = e.ActiveChannel == "rgb";
-    inputs.sizes = {e.ImageWidth,          e.ImageHeight,          e.ChannelSize[1].width, e.ChannelSize[1].height,
-                    e.ChannelSize[2].width, e.ChannelSize[2].height, e.ChannelSize[3].width, e.ChannelSize[3].height};
-    inputs.samples = {e.LayerPlane.data(), e.RedPlane.data(), e.GreenPlane.data(), e.BluePlane.data()};
-    inputs.redraws = e.redrawCount;
-    inputs.filter = Form89 ? Form89->chosenFilter() : orv::ProfileFilter::None;
-    inputs.penWidth = Form89 ? Form89->SpinEdit1->value() : 2;
-    inputs.lineColour = LineColor;
-    inputs.automaticAxis = leftAxisAutomatic_;
+    const TickInputs inputs = tickInputs(o, o == ProfileOrientation::Horizontal ? QPoint(-1, cursor.y())
+                                            : o == ProfileOrientation::Vertical ? QPoint(cursor.x(), -1)
+                                                                                : QPoint(FreeEndX, FreeEndY),
+                                         view);
     if (shown_ && inputs == lastTick_) return;
     lastTick_ = inputs;
     shown_ = true;
     auto profileOf = [&](const orv::ImagePlane& plane, int w, int h) {
-        switch (o) {
-        case ProfileOrientation::Horizontal: return orv::rowProfile(plane, w, h, view, cursor.y());
-        case ProfileOrientation::Vertical: return orv::columnProfile(plane, w, h, view, cursor.x());
-        case ProfileOrientation::Free: return orv::lineProfile(plane, w, h, start, end);
-        }
-        return std::vector<std::uint16_t>();
+        return orv::densityProfile(plane, w, h, view, o, cursor, inputs.start);
     };
 
     if (inputs.colour) {
@@ -256,6 +236,26 @@ void TForm32::Timer1Timer()
     Label3->setText(QString::number(f.min));
     Label4->setText(QString::number(f.max));
     Label5->setText(orv::formatExponent(f.rms));
+}
+
+TForm32::TickInputs TForm32::tickInputs(ProfileOrientation o, QPoint place, const orv::ProfileView& view) const
+{
+    const TForm11& e = *Form11;
+    TickInputs inputs;
+    inputs.orientation = o;
+    inputs.place = place;
+    inputs.view = view;
+    inputs.start = o == ProfileOrientation::Free ? orv::ImagePoint{FreeStartX, FreeStartY} : orv::ImagePoint{};
+    inputs.colour = e.ActiveChannel == "rgb";
+    inputs.sizes = {e.ImageWidth,          e.ImageHeight,          e.ChannelSize[1].width, e.ChannelSize[1].height,
+                    e.ChannelSize[2].width, e.ChannelSize[2].height, e.ChannelSize[3].width, e.ChannelSize[3].height};
+    inputs.samples = {e.LayerPlane.data(), e.RedPlane.data(), e.GreenPlane.data(), e.BluePlane.data()};
+    inputs.redraws = e.redrawCount;
+    inputs.filter = Form89 ? Form89->chosenFilter() : orv::ProfileFilter::None;
+    inputs.penWidth = Form89 ? Form89->SpinEdit1->value() : 2;
+    inputs.lineColour = LineColor;
+    inputs.automaticAxis = leftAxisAutomatic_;
+    return inputs;
 }
 
 void TForm32::showProfiles(const std::vector<std::vector<std::uint16_t>>& profiles,

@@ -124,6 +124,8 @@ private:
     void buildMenus();
     void buildControls();
     orv::ProfileOrientation orientation() const;
+    // The inputs of a profile at `place` (the cursor's row or column, or the free line's end).
+    TickInputs tickInputs(orv::ProfileOrientation o, QPoint place, const orv::ProfileView& view) const;
     // Replaces the chart's curves by one line per profile in the given colours (0x00BBGGRR) and
     // pen width, each filtered with `filter`, and scales the axes.
     void showProfiles(const std::vector<std::vector<std::uint16_t>>& profiles, std::initializer_list<std::int32_t> colours,

@@ -86,7 +86,8 @@ std::vector<std::uint16_t> columnProfile(const ImagePlane& plane, int w, int h, 
 ImagePoint freeLinePoint(QPoint view, const ProfileView& mapping)
 {
     const long double z = zoomFactor(mapping.zoomPosition);
-    return {saturateShift(viewColumn(z, mapping.shiftX, view.x())), saturateShift(roundHalfEven(view.y() * z) + mapping.shiftY)};
+    return {saturateShift(viewColumn(z, mapping.shiftX, view.x())),
+            saturateShift(roundHalfEven(view.y() * z) + mapping.shiftY)};
 }
 
 std::vector<std::uint16_t> lineProfile(const ImagePlane& plane, int w, int h, ImagePoint start, ImagePoint end)
@@ -178,7 +179,8 @@ void filterProfile(std::vector<double>& values, ProfileFilter filter)
     const std::vector<double> y = values;
     for (std::size_t i = reach; i + reach < n; ++i) {
         long double sum = 0;
-        for (std::size_t j = 0; j < taps.coefficients.size(); ++j) sum += taps.coefficients[j] * static_cast<long double>(y[i - reach + j]);
+        for (std::size_t j = 0; j < taps.coefficients.size(); ++j)
+            sum += taps.coefficients[j] * static_cast<long double>(y[i - reach + j]);
         values[i] = static_cast<double>(norm * sum);
     }
     if (taps.derivative) {

@@ -44,7 +44,7 @@ const EditorMenuRow kRows[] = {
     {"View1", "Zoom1", "Zoom", "Ctrl+F3", 0, nullptr, 14, true, "ToolButton9"},
     // Ctrl+F3 belongs to "Zoom": a key on two items would reach neither.
     {"View1", "Statistics1", "Statistics", "", 0, nullptr, 16, true, "ToolButton10"},
-    {"View1", "Densitogram1", "Densitogram", "Ctrl+F4", 0, nullptr, 32, false, "ToolButton6"},
+    {"View1", "Densitogram1", "Densitogram", "Ctrl+F4", 0, nullptr, 32, true, "ToolButton6"},
     {"View1", "FFT2", "FFT", "Ctrl+F5", 0, nullptr, 37, true, "ToolButton8"},
     {"View1", "N3Dview1", "3D view", "Ctrl+F6", 0, nullptr, 43, true, "ToolButton11"},
     {"View1", "", "", "", kSeparator},
@@ -196,7 +196,7 @@ const EditorMenuRow kRows[] = {
     {"ToolBar1", "ToolButton16", "Histogram (area)", "", kToggle, nullptr, 77, false},
     {"ToolBar1", "ToolButton9", "Zoom", "", kToggle, nullptr, 14, true},
     {"ToolBar1", "ToolButton10", "PSF", "", kToggle, nullptr, 16, true},
-    {"ToolBar1", "ToolButton6", "Densitogram", "", kToggle, nullptr, 32, false},
+    {"ToolBar1", "ToolButton6", "Densitogram", "", kToggle, nullptr, 32, true},
     {"ToolBar1", "ToolButton8", "FFT", "", kToggle, nullptr, 37, true},
     {"ToolBar1", "ToolButton11", "3D View", "", kToggle, nullptr, 43, true},
     {"ToolBar1", "ToolButton17", "Measurements", "", kToggle, nullptr, 59, true},

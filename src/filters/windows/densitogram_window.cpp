@@ -392,10 +392,12 @@ void TForm32::Addtoviewport1Click()
                                                                        chart.image.planes, bw, bh);
     const int width = std::max(w, bw);
     const int height = h + bh;
+    // Everything the new size needs is allocated before the document changes.
+    orv::DocumentResize resize(e, width, height, /*allocateLayer=*/true);
     e.RedPlane = std::move(grown[0]);
     e.GreenPlane = std::move(grown[1]);
     e.BluePlane = std::move(grown[2]);
     for (std::size_t c = 1; c <= 3; ++c) e.ChannelSize[c] = TPlaneSize{width, height};
-    orv::documentResized(e, width, height);
+    resize.apply(e);
     e.drawimage();
 }

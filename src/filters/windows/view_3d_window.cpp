@@ -263,7 +263,7 @@ void TForm43::Exporttoviewport1Click()
     if (View3dBitmap.width() != kPictureSide || View3dBitmap.height() != kPictureSide) LinkColors();
     const QImage picture = View3dBitmap.convertToFormat(QImage::Format_RGB32);
     constexpr int side = orv::kView3dSide;
-    // The new planes are made before the document changes.
+    // The new planes and masks are made before the document changes.
     TImagePlane red(side + 1, side + 1), green(side + 1, side + 1), blue(side + 1, side + 1);
     for (int y = 1; y <= side; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(side + 1 - y));
@@ -274,15 +274,16 @@ void TForm43::Exporttoviewport1Click()
         }
     }
     TForm11& doc = *Form11;
+    // A shown channel is the edited plane, sharing its samples as a channel switch makes it.
+    const int channel = orv::channelNumber(doc.ActiveChannel.str());
+    orv::DocumentResize resize(doc, side, side, /*allocateLayer=*/channel == 0);
     doc.RedPlane = std::move(red);
     doc.GreenPlane = std::move(green);
     doc.BluePlane = std::move(blue);
     for (int c = 1; c <= 3; ++c) doc.ChannelSize[static_cast<std::size_t>(c)] = {side, side};
     doc.RedLoaded = doc.GreenLoaded = doc.BlueLoaded = true;
     doc.ColorSpace = "RGB";
-    // A shown channel is the edited plane, sharing its samples as a channel switch makes it.
-    const int channel = orv::channelNumber(doc.ActiveChannel.str());
-    orv::documentResized(doc, side, side, /*allocateLayer=*/channel == 0);
+    resize.apply(doc);
     const TImagePlane* planes[] = {nullptr, &doc.RedPlane, &doc.GreenPlane, &doc.BluePlane};
     if (channel != 0) doc.LayerPlane.shareFrom(*planes[channel]);
     doc.drawimage();

@@ -21,6 +21,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,5 +106,11 @@ int threadsFor(std::int64_t samples)
 }
 
 bool worthThreads(std::int64_t samples) { return threadsFor(samples) > 1; }
+
+int parallelRun(std::int64_t iterations)
+{
+    const std::int64_t runs = 8 * static_cast<std::int64_t>(std::max(1, omp_get_max_threads()));
+    return static_cast<int>(std::clamp<std::int64_t>(iterations / runs, 1, INT32_MAX));
+}
 
 } // namespace orv

@@ -36,4 +36,10 @@ int threadsFor(std::int64_t samples);
 // Whether a loop over `samples` samples is worth several threads.
 bool worthThreads(std::int64_t samples);
 
+// Iterations per run when a parallel loop of `iterations` iterations hands its work to the threads
+// a run at a time (schedule(dynamic, run)): about eight runs per thread, so that a thread that
+// another process's work slows down holds up the others by one short run at most, while each run
+// still streams through memory of its own.
+int parallelRun(std::int64_t iterations);
+
 } // namespace orv

@@ -5,8 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <omp.h>
-
+#include "core/parallel.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -195,80 +194,81 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     const int rows = rowEnd - rowFirst;
     std::uint32_t* firstRow = bits + rowFirst * stride;
 
-    // While a group of view columns is painted, the plane columns of the next group are
-    // fetched ahead: each column read is a short stream of its own, which the processor would
-    // only start fetching once the reads stall. One 64-byte line (32 samples) every `every`
-    // rows walks down the rows the group reads.
-    const std::int32_t yTop = rows > 0 ? ym[0] : 0;
-    const std::int32_t yBottom = rows > 0 ? ym[rows - 1] : 0;
-    const int every = std::max(1, rows / ((yTop - yBottom) / 32 + 1));
-    auto nextColumn = [&](int c0, int k) { return xmap[std::min(c0 + k, colEnd - 1)]; };
-
-    // Walks the image rows of view columns starting at c0: paintRow(first pixel of the row, image
-    // row y), fetching the next group's columns (`ahead`) as it goes.
-    auto walkRows = [&](int c0, const auto& ahead, auto&& paintRow) {
-        std::uint32_t* o = firstRow + c0;
-        std::int32_t py = yTop;
-        int due = 0;
-        for (int i = 0; i < rows; ++i, o += stride) {
-            if (i == due && py >= yBottom) {
-                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
-                py -= 32;
-                due += every;
-            }
-            paintRow(o, ym[i]);
-        }
-    };
+    // Sample (x, y) of a plane lies at data() + x · rows() + y. The planes of an image share one
+    // layout, so one offset per view column serves all three.
+    const std::uint16_t* redBase = doc.RedPlane.data();
+    const std::uint16_t* greenBase = doc.GreenPlane.data();
+    const std::uint16_t* blueBase = doc.BluePlane.data();
+    const std::uint16_t* layerBase = doc.LayerPlane.data();
+    const std::ptrdiff_t redRows = doc.RedPlane.rows(), greenRows = doc.GreenPlane.rows();
+    const std::ptrdiff_t blueRows = doc.BluePlane.rows(), layerRows = doc.LayerPlane.rows();
+    const bool sharedLayout = redRows == greenRows && greenRows == blueRows;
 
     // Paints view columns [c0, c0 + K) over the image rows. K adjacent columns are painted
-    // together, row by row, so their reads run side by side and each row's pixels are written
-    // as one piece.
-    auto paintComposite = [&]<int K>(int c0, std::integral_constant<int, K>) {
-        const std::uint16_t* rp[K];
-        const std::uint16_t* gp[K];
-        const std::uint16_t* bp[K];
-        const std::uint16_t* ahead[3 * K];
+    // together, row by row, so that their reads run side by side and each row's pixels are
+    // written as one piece.
+    // The loops work on local copies: a pixel written could otherwise be taken to change them.
+    auto paintComposite = [&]<int K, bool Shared>(int c0) {
+        std::ptrdiff_t r[K], g[K], b[K];
         for (int k = 0; k < K; ++k) {
-            const std::int32_t x = xmap[c0 + k];
-            rp[k] = doc.RedPlane[x];
-            gp[k] = doc.GreenPlane[x];
-            bp[k] = doc.BluePlane[x];
-            const std::int32_t xn = nextColumn(c0 + K, k);
-            ahead[3 * k] = doc.RedPlane[xn];
-            ahead[3 * k + 1] = doc.GreenPlane[xn];
-            ahead[3 * k + 2] = doc.BluePlane[xn];
+            const std::ptrdiff_t x = xmap[c0 + k];
+            r[k] = x * redRows;
+            g[k] = Shared ? r[k] : x * greenRows;
+            b[k] = Shared ? r[k] : x * blueRows;
         }
-        walkRows(c0, ahead, [&](std::uint32_t* o, std::int32_t y) {
-            for (int k = 0; k < K; ++k)
-                o[k] = 0xFF000000u | (std::uint32_t(t[rp[k][y]]) << 16) | (std::uint32_t(t[gp[k][y]]) << 8) |
-                       t[bp[k][y]];
-        });
+        const std::uint8_t* const tab = t;
+        const std::uint16_t* const red = redBase;
+        const std::uint16_t* const green = greenBase;
+        const std::uint16_t* const blue = blueBase;
+        const std::int32_t* const yOf = ym;
+        const int n = rows;
+        const std::ptrdiff_t step = stride;
+        std::uint32_t* o = firstRow + c0;
+        for (int i = 0; i < n; ++i, o += step) {
+            const std::ptrdiff_t y = yOf[i];
+            for (int k = 0; k < K; ++k) {
+                const std::ptrdiff_t a = r[k] + y;
+                o[k] = 0xFF000000u | (std::uint32_t(tab[red[a]]) << 16) |
+                       (std::uint32_t(tab[green[Shared ? a : g[k] + y]]) << 8) | tab[blue[Shared ? a : b[k] + y]];
+            }
+        }
     };
-    auto paintLayer = [&]<int K>(int c0, std::integral_constant<int, K>) {
-        const std::uint16_t* lp[K];
-        const std::uint32_t* even[K];  // palette for an even row y (Bicolor alternates with x + y)
-        const std::uint32_t* odd[K];
-        const std::uint16_t* ahead[K];
+    // The palette's entry [parity][d] with parity = (x + y) mod 2 (Bicolor alternates with it).
+    auto paintLayer = [&]<int K>(int c0) {
+        std::ptrdiff_t l[K];
+        std::uint32_t parity[K];
         for (int k = 0; k < K; ++k) {
-            const std::int32_t x = xmap[c0 + k];
-            lp[k] = doc.LayerPlane[x];
-            even[k] = pal.data() + ((x & 1) << 8);
-            odd[k] = pal.data() + ((~x & 1) << 8);
-            ahead[k] = doc.LayerPlane[nextColumn(c0 + K, k)];
+            const std::ptrdiff_t x = xmap[c0 + k];
+            l[k] = x * layerRows;
+            parity[k] = static_cast<std::uint32_t>(x & 1) << 8;
         }
-        walkRows(c0, ahead, [&](std::uint32_t* o, std::int32_t y) {
-            for (int k = 0; k < K; ++k) o[k] = ((y & 1) ? odd[k] : even[k])[t[lp[k][y]]];
-        });
+        const std::uint8_t* const tab = t;
+        const std::uint16_t* const layer = layerBase;
+        const std::uint32_t* const colours = pal.data();
+        const std::int32_t* const yOf = ym;
+        const int n = rows;
+        const std::ptrdiff_t step = stride;
+        std::uint32_t* o = firstRow + c0;
+        for (int i = 0; i < n; ++i, o += step) {
+            const std::ptrdiff_t y = yOf[i];
+            const auto rowParity = static_cast<std::uint32_t>(y & 1) << 8;
+            for (int k = 0; k < K; ++k) o[k] = colours[(parity[k] ^ rowParity) | tab[layer[l[k] + y]]];
+        }
+    };
+    auto paintGroup = [&]<int K>(int c0, std::integral_constant<int, K>) {
+        if (!composite)
+            paintLayer.template operator()<K>(c0);
+        else if (sharedLayout)
+            paintComposite.template operator()<K, true>(c0);
+        else
+            paintComposite.template operator()<K, false>(c0);
     };
     auto paintColumns = [&](int first, int last) {
         if (!paintsImage || rows == 0) return;
         int c = first;
-        for (; c + 4 <= last; c += 4)
-            composite ? paintComposite(c, std::integral_constant<int, 4>{})
-                      : paintLayer(c, std::integral_constant<int, 4>{});
-        for (; c < last; ++c)
-            composite ? paintComposite(c, std::integral_constant<int, 1>{})
-                      : paintLayer(c, std::integral_constant<int, 1>{});
+        for (; c + 8 <= last; c += 8) paintGroup(c, std::integral_constant<int, 8>{});
+        for (; c + 4 <= last; c += 4) paintGroup(c, std::integral_constant<int, 4>{});
+        for (; c < last; ++c) paintGroup(c, std::integral_constant<int, 1>{});
     };
 
     // The selection's border: a selected pixel strictly inside the image with an unselected
@@ -288,16 +288,17 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
         }
     };
 
-    // Blocks of 128 columns; a group of blocks (one per thread) is painted in parallel and the
-    // progress is reported between groups. Every view pixel is written by exactly one block, so
-    // the picture is the same on any number of threads. Small views stay on one thread.
-    constexpr int block = 128;
+    // Blocks of 16 view columns (a 64-byte line of each row), handed out one at a time so that a
+    // thread slowed down by other work on the machine holds up no other; the progress is reported
+    // between groups of 128 columns per thread. Every view pixel is written by exactly one block,
+    // so the picture is the same on any number of threads. Small views stay on one thread.
+    constexpr int block = 16;
     const int blocks = (vw + block - 1) / block;
-    const bool parallel = static_cast<std::int64_t>(rows) * (colEnd - colFirst) >= (1 << 18);
-    const int group = parallel ? std::max(1, omp_get_max_threads()) : 1;
+    const int threads = threadsFor(static_cast<std::int64_t>(rows) * (colEnd - colFirst));
+    const int group = 8 * threads;
     for (int g0 = 0; g0 < blocks; g0 += group) {
         const int g1 = std::min(blocks, g0 + group);
-#pragma omp parallel for schedule(static) if (parallel && g1 - g0 > 1)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1 && g1 - g0 > 1)
         for (int k = g0; k < g1; ++k) {
             const int first = k * block;
             const int last = std::min(vw, first + block);

@@ -114,6 +114,7 @@ class OverviewPainter {
 public:
     OverviewPainter(QImage& overview, const EditorDocument& doc, const DisplayTable& table);
     int columns() const { return static_cast<int>(xs_.size()); }
+    int rows() const { return static_cast<int>(ys_.size()); }
     // Starts fetching the samples that column c reads.
     void fetch(int c) const;
     // Paints overview column c.
@@ -409,13 +410,23 @@ void OverviewPainter::paint(int c) const
 void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
 {
     // Each pixel depends on its own position only, so painting column by column gives the same
-    // picture as row by row; the samples of a column lie far apart, so the next column's are
-    // fetched while this one is painted.
+    // picture as row by row, on any number of threads; the samples of a column lie far apart, so
+    // the next column of a run is fetched while one is painted. Each pixel waits for samples far
+    // from the last ones: it counts as much work as a run of samples read in a row.
+    constexpr std::int64_t kScatteredPixelWork = 64;
     const OverviewPainter painter(overview, doc, table);
-    painter.fetch(0);
-    for (int c = 0; c < painter.columns(); ++c) {
-        painter.fetch(c + 1);
-        painter.paint(c);
+    const int columns = painter.columns();
+    const int threads =
+        threadsFor(static_cast<std::int64_t>(columns) * painter.rows() * kScatteredPixelWork);
+    const int run = threads > 1 ? parallelRun(columns) : std::max(columns, 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int c0 = 0; c0 < columns; c0 += run) {
+        const int c1 = std::min(columns, c0 + run);
+        painter.fetch(c0);
+        for (int c = c0; c < c1; ++c) {
+            if (c + 1 < c1) painter.fetch(c + 1);
+            painter.paint(c);
+        }
     }
 }
 

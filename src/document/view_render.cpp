@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <omp.h>
 
 #include "core/parallel.h"
 #include "core/rounding.h"
@@ -195,81 +201,110 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     const int rows = rowEnd - rowFirst;
     std::uint32_t* firstRow = bits + rowFirst * stride;
 
-    // Sample (x, y) of a plane lies at data() + x · rows() + y. The planes of an image share one
-    // layout, so one offset per view column serves all three.
+    // Sample (x, y) of a plane lies at data() + x · rows() + y.
     const std::uint16_t* redBase = doc.RedPlane.data();
     const std::uint16_t* greenBase = doc.GreenPlane.data();
     const std::uint16_t* blueBase = doc.BluePlane.data();
     const std::uint16_t* layerBase = doc.LayerPlane.data();
     const std::ptrdiff_t redRows = doc.RedPlane.rows(), greenRows = doc.GreenPlane.rows();
     const std::ptrdiff_t blueRows = doc.BluePlane.rows(), layerRows = doc.LayerPlane.rows();
-    const bool sharedLayout = redRows == greenRows && greenRows == blueRows;
 
-    // Paints view columns [c0, c0 + K) over the image rows. K adjacent columns are painted
-    // together, row by row, so that their reads run side by side and each row's pixels are
-    // written as one piece.
-    // The loops work on local copies: a pixel written could otherwise be taken to change them.
-    auto paintComposite = [&]<int K, bool Shared>(int c0) {
-        std::ptrdiff_t r[K], g[K], b[K];
-        for (int k = 0; k < K; ++k) {
-            const std::ptrdiff_t x = xmap[c0 + k];
-            r[k] = x * redRows;
-            g[k] = Shared ? r[k] : x * greenRows;
-            b[k] = Shared ? r[k] : x * blueRows;
-        }
+    // Paints view columns [first, last), at most one block of them, in two steps. First each
+    // column from the top row down into `scratch` (column k at scratch + k · rows): the samples a
+    // column reads lie together in each plane, so every plane is read as one stream, as a plain
+    // pass over memory reads it. Then the view rows from `scratch`, four columns of four rows at
+    // a time turned around in registers, so that each row's part of the block is written as one
+    // piece. Each pixel's value is the same as painting it on its own.
+    // A column's samples are few (one view height), too few for the processor to find the
+    // stream by itself in time, so while a column is painted the samples of the next view
+    // column are fetched ahead, a few rows at a time.
+    constexpr int fetchEvery = 8;
+    auto paintComposite = [&](int c, std::uint32_t* dst) {
+        const std::ptrdiff_t x = xmap[c];
+        const std::ptrdiff_t next = c + 1 < colEnd ? xmap[c + 1] : x;
+        const std::uint16_t* const rc = redBase + x * redRows;
+        const std::uint16_t* const gc = greenBase + x * greenRows;
+        const std::uint16_t* const bc = blueBase + x * blueRows;
+        const std::uint16_t* const rn = redBase + next * redRows;
+        const std::uint16_t* const gn = greenBase + next * greenRows;
+        const std::uint16_t* const bn = blueBase + next * blueRows;
         const std::uint8_t* const tab = t;
-        const std::uint16_t* const red = redBase;
-        const std::uint16_t* const green = greenBase;
-        const std::uint16_t* const blue = blueBase;
         const std::int32_t* const yOf = ym;
         const int n = rows;
-        const std::ptrdiff_t step = stride;
-        std::uint32_t* o = firstRow + c0;
-        for (int i = 0; i < n; ++i, o += step) {
+        auto pixel = [&](int i) {
             const std::ptrdiff_t y = yOf[i];
-            for (int k = 0; k < K; ++k) {
-                const std::ptrdiff_t a = r[k] + y;
-                o[k] = 0xFF000000u | (std::uint32_t(tab[red[a]]) << 16) |
-                       (std::uint32_t(tab[green[Shared ? a : g[k] + y]]) << 8) | tab[blue[Shared ? a : b[k] + y]];
-            }
+            dst[i] = 0xFF000000u | (std::uint32_t(tab[rc[y]]) << 16) | (std::uint32_t(tab[gc[y]]) << 8) |
+                     tab[bc[y]];
+        };
+        int i = 0;
+        for (; i + fetchEvery <= n; i += fetchEvery) {
+            const std::ptrdiff_t y = yOf[i];
+            __builtin_prefetch(rn + y);
+            __builtin_prefetch(gn + y);
+            __builtin_prefetch(bn + y);
+            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
         }
+        for (; i < n; ++i) pixel(i);
     };
     // The palette's entry [parity][d] with parity = (x + y) mod 2 (Bicolor alternates with it).
-    auto paintLayer = [&]<int K>(int c0) {
-        std::ptrdiff_t l[K];
-        std::uint32_t parity[K];
-        for (int k = 0; k < K; ++k) {
-            const std::ptrdiff_t x = xmap[c0 + k];
-            l[k] = x * layerRows;
-            parity[k] = static_cast<std::uint32_t>(x & 1) << 8;
-        }
+    auto paintLayer = [&](int c, std::uint32_t* dst) {
+        const std::ptrdiff_t x = xmap[c];
+        const std::ptrdiff_t next = c + 1 < colEnd ? xmap[c + 1] : x;
+        const std::uint16_t* const lc = layerBase + x * layerRows;
+        const std::uint16_t* const ln = layerBase + next * layerRows;
+        const auto columnParity = static_cast<std::uint32_t>(x & 1) << 8;
         const std::uint8_t* const tab = t;
-        const std::uint16_t* const layer = layerBase;
         const std::uint32_t* const colours = pal.data();
         const std::int32_t* const yOf = ym;
         const int n = rows;
-        const std::ptrdiff_t step = stride;
-        std::uint32_t* o = firstRow + c0;
-        for (int i = 0; i < n; ++i, o += step) {
+        auto pixel = [&](int i) {
             const std::ptrdiff_t y = yOf[i];
-            const auto rowParity = static_cast<std::uint32_t>(y & 1) << 8;
-            for (int k = 0; k < K; ++k) o[k] = colours[(parity[k] ^ rowParity) | tab[layer[l[k] + y]]];
+            dst[i] = colours[(columnParity ^ (static_cast<std::uint32_t>(y & 1) << 8)) | tab[lc[y]]];
+        };
+        int i = 0;
+        for (; i + fetchEvery <= n; i += fetchEvery) {
+            __builtin_prefetch(ln + yOf[i]);
+            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
         }
+        for (; i < n; ++i) pixel(i);
     };
-    auto paintGroup = [&]<int K>(int c0, std::integral_constant<int, K>) {
-        if (!composite)
-            paintLayer.template operator()<K>(c0);
-        else if (sharedLayout)
-            paintComposite.template operator()<K, true>(c0);
-        else
-            paintComposite.template operator()<K, false>(c0);
-    };
-    auto paintColumns = [&](int first, int last) {
+    auto paintColumns = [&](int first, int last, std::uint32_t* scratch) {
         if (!paintsImage || rows == 0) return;
-        int c = first;
-        for (; c + 8 <= last; c += 8) paintGroup(c, std::integral_constant<int, 8>{});
-        for (; c + 4 <= last; c += 4) paintGroup(c, std::integral_constant<int, 4>{});
-        for (; c < last; ++c) paintGroup(c, std::integral_constant<int, 1>{});
+        const int n = last - first;
+        for (int k = 0; k < n; ++k) {
+            if (composite)
+                paintComposite(first + k, scratch + std::ptrdiff_t(k) * rows);
+            else
+                paintLayer(first + k, scratch + std::ptrdiff_t(k) * rows);
+        }
+        std::uint32_t* const out = firstRow + first;
+        const std::ptrdiff_t step = stride;
+        const int n4 = n & ~3;
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= rows; i += 4) {
+            std::uint32_t* o = out + i * step;
+            for (int k = 0; k < n4; k += 4) {
+                const std::uint32_t* s = scratch + std::ptrdiff_t(k) * rows + i;
+                const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + rows));
+                const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * std::ptrdiff_t(rows)));
+                const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * std::ptrdiff_t(rows)));
+                const __m128i t0 = _mm_unpacklo_epi32(a0, a1);  // a0[0] a1[0] a0[1] a1[1]
+                const __m128i t1 = _mm_unpacklo_epi32(a2, a3);
+                const __m128i t2 = _mm_unpackhi_epi32(a0, a1);  // a0[2] a1[2] a0[3] a1[3]
+                const __m128i t3 = _mm_unpackhi_epi32(a2, a3);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_unpacklo_epi64(t0, t1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + step + k), _mm_unpackhi_epi64(t0, t1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * step + k), _mm_unpacklo_epi64(t2, t3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 3 * step + k), _mm_unpackhi_epi64(t2, t3));
+            }
+            for (int r = 0; r < 4; ++r)
+                for (int k = n4; k < n; ++k) o[r * step + k] = scratch[std::ptrdiff_t(k) * rows + i + r];
+        }
+#endif
+        for (; i < rows; ++i)
+            for (int k = 0; k < n; ++k) out[i * step + k] = scratch[std::ptrdiff_t(k) * rows + i];
     };
 
     // The selection's border: a selected pixel strictly inside the image with an unselected
@@ -297,6 +332,10 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     const int blocks = (vw + block - 1) / block;
     const int threads = threadsFor(static_cast<std::int64_t>(rows) * (colEnd - colFirst));
     const int group = 8 * threads;
+    // Each thread's scratch for one block's columns (left uninitialised: every entry read is
+    // written first).
+    const std::ptrdiff_t scratchSize = std::ptrdiff_t(block) * rows;
+    const std::unique_ptr<std::uint32_t[]> scratch(new std::uint32_t[std::max<std::ptrdiff_t>(1, scratchSize * threads)]);
     for (int g0 = 0; g0 < blocks; g0 += group) {
         const int g1 = std::min(blocks, g0 + group);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1 && g1 - g0 > 1)
@@ -305,7 +344,7 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
             const int last = std::min(vw, first + block);
             const int a = std::max(first, colFirst), b = std::min(last, colEnd);
             if (a < b) {
-                paintColumns(a, b);
+                paintColumns(a, b, scratch.get() + scratchSize * omp_get_thread_num());
                 if (outline)
                     for (int c = a; c < b; ++c) outlineColumn(c);
             }

@@ -88,36 +88,61 @@ HoughImage scaledImage(const std::vector<std::uint64_t>& sums, const HoughGeomet
 // distances fall into a short run of sums, which stays in cache.
 constexpr int kTileSide = 128;
 
-// A non-zero pixel of a tile: its place from the tile's first column and row, and its sample.
-struct TilePoint {
-    std::uint8_t dx;
-    std::uint8_t dy;
-    std::uint16_t value;
+// The non-zero pixels of one tile: their places from the tile's first column x0 and row y0 (exact
+// in single precision) and their samples.
+struct TilePoints {
+    int x0;
+    int y0;
+    float* dx;
+    float* dy;
+    std::uint16_t* value;
+    std::size_t count;
 };
 
 // 1.5·2^52: (v + this) − this is v rounded to an integer, halves to even, for |v| < 2^51.
 constexpr double kRoundingShift = 6755399441055744.0;
+// Marks a distance that lies within a hair of a half.
+constexpr std::int32_t kNearHalf = std::numeric_limits<std::int32_t>::min();
+// Points whose cells are worked out at a time.
+constexpr std::size_t kCellRun = 512;
 
-// Adds the tile's points to the sums of one angle. ρ = x·cos θ + y·sin θ in double differs from
-// the extended-precision value by less than (x + y)·2^−51; where that could change the rounding
-// (ρ within `tieBand` of a half) it is computed again in extended precision.
-void voteTile(const TilePoint* points, std::size_t count, int x0, int y0, double c, double s, long double cExt,
-              long double sExt, double tieBand, std::int64_t bound, std::uint64_t* sums)
+// The cells ρ + D of n points for one angle: ρ = x·cos θ + y·sin θ in double differs from the
+// extended-precision value by less than (x + y)·2^−51, so its rounding is that of the extended
+// value unless ρ lies within `tieBand` of a half; such a cell is marked kNearHalf. A straight loop
+// that the compiler vectorises; the same double arithmetic in every instruction set.
+__attribute__((target_clones("avx2", "default"))) void cellsOf(double x0, double y0, const float* dx, const float* dy,
+                                                                std::size_t n, double c, double s, double halfLessBand,
+                                                                std::int32_t bound, std::int32_t* cells)
 {
-    const auto rows = static_cast<std::uint64_t>(2 * bound);
-    const double halfLessBand = 0.5 - tieBand;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int xi = x0 + points[i].dx, yi = y0 + points[i].dy;
-        const double x = xi, y = yi;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = x0 + static_cast<double>(dx[i]), y = y0 + static_cast<double>(dy[i]);
         const double rho = x * c + y * s;
         const double rounded = (rho + kRoundingShift) - kRoundingShift;
-        std::int64_t cell = static_cast<std::int64_t>(rounded) + bound;
-        if (std::fabs(rho - rounded) > halfLessBand) {
-            const long double exact = static_cast<long double>(xi) * cExt + static_cast<long double>(yi) * sExt;
-            cell = roundHalfEven(exact) + bound;
+        const std::int32_t cell = static_cast<std::int32_t>(rounded) + bound;
+        cells[i] = std::fabs(rho - rounded) > halfLessBand ? kNearHalf : cell;
+    }
+}
+
+// Adds the tile's samples to the sums of one angle; `cells` is scratch for kCellRun entries.
+void voteTile(const TilePoints& tile, const double c, const double s, long double cExt, long double sExt,
+              double tieBand, std::int64_t bound, std::uint64_t* sums, std::int32_t* cells)
+{
+    const auto rows = static_cast<std::uint32_t>(2 * bound);
+    for (std::size_t i0 = 0; i0 < tile.count; i0 += kCellRun) {
+        const std::size_t n = std::min(kCellRun, tile.count - i0);
+        cellsOf(tile.x0, tile.y0, tile.dx + i0, tile.dy + i0, n, c, s, 0.5 - tieBand, static_cast<std::int32_t>(bound),
+                cells);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::int32_t cell = cells[i];
+            if (cell == kNearHalf) {
+                const std::int64_t x = tile.x0 + static_cast<std::int64_t>(tile.dx[i0 + i]);
+                const std::int64_t y = tile.y0 + static_cast<std::int64_t>(tile.dy[i0 + i]);
+                const long double exact = static_cast<long double>(x) * cExt + static_cast<long double>(y) * sExt;
+                cell = static_cast<std::int32_t>(roundHalfEven(exact) + bound);
+            }
+            // −D < ρ ≤ D: cells 1..2D.
+            if (static_cast<std::uint32_t>(cell - 1) < rows) sums[cell] += tile.value[i0 + i];
         }
-        // −D < ρ ≤ D: cells 1..2D.
-        if (static_cast<std::uint64_t>(cell - 1) < rows) sums[cell] += points[i].value;
     }
 }
 
@@ -136,8 +161,15 @@ HoughImage houghTransform(const ImagePlane& plane, int width, int height, int an
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(g->columns) * g->sums, 0);
     const AngleTables angles = angleTables(angleSteps, periods);
     const int tilesAcross = (width + kTileSide - 1) / kTileSide;
-    std::vector<TilePoint> points(static_cast<std::size_t>(tilesAcross) * kTileSide * kTileSide);
-    std::vector<std::size_t> pointCounts(static_cast<std::size_t>(tilesAcross));
+    // A band's non-zero pixels, tile after tile, each tile in room for all of its pixels.
+    constexpr std::size_t tileRoom = std::size_t{kTileSide} * kTileSide;
+    const std::size_t room = static_cast<std::size_t>(tilesAcross) * tileRoom;
+    std::vector<float> pointX(room), pointY(room);  // dx, dy
+    std::vector<std::uint16_t> pointValue(room);
+    std::vector<TilePoints> tiles(static_cast<std::size_t>(tilesAcross));
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        tiles[t] = {1 + static_cast<int>(t) * kTileSide, 1, pointX.data() + t * tileRoom, pointY.data() + t * tileRoom,
+                    pointValue.data() + t * tileRoom, 0};
     const double tieBand = std::max(1e-9, std::ldexp(static_cast<double>(width) + height, -50));
 
     const bool parallel = static_cast<std::int64_t>(width) * height * g->columns >= (std::int64_t{1} << 22);
@@ -145,39 +177,42 @@ HoughImage houghTransform(const ImagePlane& plane, int width, int height, int an
     // Runs of angles, a few per thread, so that a thread held up elsewhere delays no one.
     const int angleRun = std::max(1, g->columns / (4 * threads));
     const int angleRuns = (g->columns + angleRun - 1) / angleRun;
+    std::vector<std::int32_t> scratch(static_cast<std::size_t>(threads) * kCellRun);
 
     for (int y0 = 1; y0 <= height; y0 += kTileSide) {
         const int y1 = std::min(height, y0 + kTileSide - 1);
-#pragma omp parallel if (parallel)
+#pragma omp parallel num_threads(threads) if (parallel)
         {
             // The band's non-zero pixels, tile by tile: each tile is filled by one iteration.
 #pragma omp for schedule(dynamic, 1)
             for (int t = 0; t < tilesAcross; ++t) {
-                const int x0 = 1 + t * kTileSide, x1 = std::min(width, x0 + kTileSide - 1);
-                TilePoint* out = points.data() + static_cast<std::size_t>(t) * kTileSide * kTileSide;
+                TilePoints& tile = tiles[static_cast<std::size_t>(t)];
+                const int x0 = tile.x0, x1 = std::min(width, x0 + kTileSide - 1);
+                tile.y0 = y0;
                 std::size_t n = 0;
                 for (int x = x0; x <= x1; ++x) {
                     const std::uint16_t* column = plane[x];
                     for (int y = y0; y <= y1; ++y)
-                        if (column[y] != 0)
-                            out[n++] = {static_cast<std::uint8_t>(x - x0), static_cast<std::uint8_t>(y - y0), column[y]};
+                        if (column[y] != 0) {
+                            tile.dx[n] = static_cast<float>(x - x0);
+                            tile.dy[n] = static_cast<float>(y - y0);
+                            tile.value[n++] = column[y];
+                        }
                 }
-                pointCounts[static_cast<std::size_t>(t)] = n;
+                tile.count = n;
             }
+            std::int32_t* cells = scratch.data() + static_cast<std::size_t>(omp_get_thread_num()) * kCellRun;
             // Each angle's sums are added to by one iteration only, and integer sums do not depend
             // on their order.
 #pragma omp for schedule(dynamic, 1)
             for (int run = 0; run < angleRuns; ++run) {
                 const int k0 = run * angleRun, k1 = std::min(g->columns, k0 + angleRun);
-                for (int t = 0; t < tilesAcross; ++t) {
-                    const std::size_t n = pointCounts[static_cast<std::size_t>(t)];
-                    if (n == 0) continue;
-                    const TilePoint* tile = points.data() + static_cast<std::size_t>(t) * kTileSide * kTileSide;
+                for (const TilePoints& tile : tiles) {
+                    if (tile.count == 0) continue;
                     for (int k = k0; k < k1; ++k) {
                         const auto kk = static_cast<std::size_t>(k);
-                        voteTile(tile, n, 1 + t * kTileSide, y0, angles.cosDouble[kk], angles.sinDouble[kk],
-                                 angles.cosExtended[kk], angles.sinExtended[kk], tieBand, g->bound,
-                                 sums.data() + kk * g->sums);
+                        voteTile(tile, angles.cosDouble[kk], angles.sinDouble[kk], angles.cosExtended[kk],
+                                 angles.sinExtended[kk], tieBand, g->bound, sums.data() + kk * g->sums, cells);
                     }
                 }
             }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/rounding.h"
@@ -25,14 +26,35 @@ constexpr std::size_t kCells = kSide * kSide;
 // Interior pixels from which threads pay off.
 constexpr std::int64_t kThreadedPixels = std::int64_t{1} << 18;
 
-// Counts one column's interior: each pixel adds 1 to table[a·256 + |a − o|] with a and o the
-// 8-bit levels of the level plane and the other plane.
-void countColumn(const std::uint16_t* levelColumn, const std::uint16_t* otherColumn, int height, std::uint32_t* table)
+// Cells worked out at a time.
+constexpr int kCellRun = 1024;
+
+// The cells a·256 + |a − o| of n pixels, a and o the 8-bit levels round(v / 257) of the level plane
+// and the other plane; a straight loop that the compiler vectorises.
+__attribute__((target_clones("avx2", "default"))) void cellsOf(const std::uint16_t* levels, const std::uint16_t* others,
+                                                                int n, std::uint16_t* cells)
 {
-    for (int y = 2; y < height; ++y) {
-        const int a = sampleToByte257(levelColumn[y]);
-        const int o = sampleToByte257(otherColumn[y]);
-        ++table[a * kSide + std::abs(a - o)];
+    for (int i = 0; i < n; ++i) {
+        const int a = sampleToByte257(levels[i]);
+        const int o = sampleToByte257(others[i]);
+        cells[i] = static_cast<std::uint16_t>(a * kSide + (a > o ? a - o : o - a));
+    }
+}
+
+// Counts one column's interior into `tables` (two tables of 65536 counts: neighbouring pixels, which
+// often share a cell, count into different tables, so that no count waits for the one before).
+void countColumn(const std::uint16_t* levelColumn, const std::uint16_t* otherColumn, int height, std::uint32_t* tables,
+                 std::uint16_t* cells)
+{
+    for (int y0 = 2; y0 < height; y0 += kCellRun) {
+        const int n = std::min(kCellRun, height - y0);
+        cellsOf(levelColumn + y0, otherColumn + y0, n, cells);
+        int i = 0;
+        for (; i + 1 < n; i += 2) {
+            ++tables[cells[i]];
+            ++tables[kCells + cells[i + 1]];
+        }
+        if (i < n) ++tables[cells[i]];
     }
 }
 
@@ -49,19 +71,28 @@ void countScattergram(const ImagePlane& red, const ImagePlane& green, const Imag
 
     const bool parallel = std::int64_t{width - 2} * (height - 2) >= kThreadedPixels;
     const int threads = parallel ? std::max(1, omp_get_max_threads()) : 1;
-    std::vector<std::uint32_t> tables(static_cast<std::size_t>(threads) * kCells, 0);
+    const auto tableCount = static_cast<std::size_t>(2 * threads);
+    std::unique_ptr<std::uint32_t[]> tables(new std::uint32_t[tableCount * kCells]);
+    std::unique_ptr<std::uint16_t[]> scratch(new std::uint16_t[static_cast<std::size_t>(threads) * kCellRun]);
 #pragma omp parallel num_threads(threads) if (parallel)
     {
-        // Each thread counts into a table of its own (a thread counts fewer than 2^32 pixels).
-        std::uint32_t* table = tables.data() + static_cast<std::size_t>(omp_get_thread_num()) * kCells;
+        // Each thread counts into tables of its own (a thread counts fewer than 2^32 pixels).
+        const auto t = static_cast<std::size_t>(omp_get_thread_num());
+        std::uint32_t* own = tables.get() + 2 * t * kCells;
+        std::fill_n(own, 2 * kCells, 0u);
+        std::uint16_t* cells = scratch.get() + t * kCellRun;
+        // Columns handed out in small runs, so that a thread held up elsewhere delays no one.
+#pragma omp for schedule(dynamic, 32)
+        for (int x = 2; x < width; ++x) countColumn(levels[x], other[x], height, own, cells);
+        // The tables added cell by cell (each cell by one iteration); integer sums are exact.
 #pragma omp for schedule(static)
-        for (int x = 2; x < width; ++x) countColumn(levels[x], other[x], height, table);
-    }
-    // The tables added in a fixed order; integer sums are exact.
-    for (std::size_t i = 0; i < kCells; ++i) {
-        std::uint64_t sum = 0;
-        for (int t = 0; t < threads; ++t) sum += tables[static_cast<std::size_t>(t) * kCells + i];
-        counts[i / kSide][i % kSide] = static_cast<long double>(sum);
+        for (int level = 0; level < kSide; ++level)
+            for (int d = 0; d < kSide; ++d) {
+                const std::size_t i = static_cast<std::size_t>(level) * kSide + static_cast<std::size_t>(d);
+                std::uint64_t sum = 0;
+                for (std::size_t k = 0; k < tableCount; ++k) sum += tables[k * kCells + i];
+                counts[static_cast<std::size_t>(level)][static_cast<std::size_t>(d)] = static_cast<long double>(sum);
+            }
     }
 }
 
@@ -81,11 +112,22 @@ void paintScattergram(QImage& picture, const ScatterTable& counts, long double s
     if (picture.size() != QSize(kSide, kSide) || picture.format() != QImage::Format_RGB32)
         picture = QImage(kSide, kSide, QImage::Format_RGB32);
     const long double g = gamma;
+    // v depends on the count alone: small counts, which most cells hold, are worked out once.
+    constexpr int memoCounts = 4096;
+    std::array<std::int16_t, memoCounts> memo;
+    memo.fill(-1);
+    memo[0] = 0;
+    const auto valueOf = [&](long double c) -> std::uint8_t {
+        const bool small = c < memoCounts;
+        if (small && memo[static_cast<std::size_t>(c)] >= 0) return static_cast<std::uint8_t>(memo[static_cast<std::size_t>(c)]);
+        const std::uint8_t v = roundToByte(std::pow(c * scale, g) * 255.0L);
+        if (small) memo[static_cast<std::size_t>(c)] = v;
+        return v;
+    };
     for (int level = 0; level < kSide; ++level) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(kSide - 1 - level));
         for (int d = 0; d < kSide; ++d) {
-            const long double c = counts[static_cast<std::size_t>(level)][static_cast<std::size_t>(d)];
-            const std::uint8_t v = c == 0.0L ? 0 : roundToByte(std::pow(c * scale, g) * 255.0L);
+            const std::uint8_t v = valueOf(counts[static_cast<std::size_t>(level)][static_cast<std::size_t>(d)]);
             line[d] = palette.pseudo() ? qRgb((*palette.red)[v], (*palette.green)[v], (*palette.blue)[v]) : qRgb(v, v, v);
         }
     }

@@ -118,7 +118,7 @@ protected:
 
 // The picture "Save..." writes, read by Pillow, against numpy's counts of the interior for the
 // three pairs at both ends of the gamma slider and between them; the border holds values that
-// would stand out if they were counted.
+// would stand out if they were counted. Then a large image, counted by several threads.
 TEST_F(Scattergram, SavedPictureAgreesWithNumpy)
 {
     const int w = 41, h = 29;
@@ -151,6 +151,19 @@ TEST_F(Scattergram, SavedPictureAgreesWithNumpy)
                        QString::number(position), planes[0], planes[1], planes[2], name + ".bmp"});
         }
     EXPECT_EQ(scriptedUi().fileDialogs.back().defaultSuffix, "bmp");
+
+    // An image large enough to be counted by several threads.
+    const int bw = 700, bh = 400;
+    loadColour(
+        bw, bh, [&](int x, int y) { return clamp(60 * x + 40 * y + noise(gen)); },
+        [&](int x, int y) { return clamp(50 * x + 30 * y + noise(gen)); }, [&](int x, int) { return clamp(90 * x + noise(gen)); });
+    setControls(2, 55, false, false, false, false, false);
+    Form74->Button1Click();
+    scriptedUi().saveAnswers.push_back(cases.path(QStringLiteral("large.bmp")));
+    Form74->Button2Click();
+    cases.add({QStringLiteral("scattergram"), QStringLiteral("large"), QString::number(bw), QString::number(bh),
+               QStringLiteral("2"), QStringLiteral("55"), cases.plane(Form11->RedPlane, bw, bh),
+               cases.plane(Form11->GreenPlane, bw, bh), cases.plane(Form11->BluePlane, bw, bh), QStringLiteral("large.bmp")});
     const auto r = cases.check();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
 }

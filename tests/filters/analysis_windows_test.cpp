@@ -29,6 +29,7 @@
 #include "document/windows/bitmap_view.h"
 #include "document/windows/viewport_controls.h"
 #include "filters/analysis_cases.h"
+#include "filters/cursor_fixture.h"
 #include "filters/area_histogram.h"
 #include "filters/scattergram.h"
 #include "filters/windows/area_histogram_window.h"
@@ -308,25 +309,12 @@ TEST_F(Scattergram, RefreshWithoutColourPlanesKeepsTheCounts)
 
 // ---- Area histogram ----------------------------------------------------------------------------------
 
-class AreaHistogramWindow : public test::EditorTest {
+class AreaHistogramWindow : public test::CursorReadoutTest {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        Form11->Image1->setMinimumSize(1, 1);
-        Form11->Image1->resize(40, 30);
-        Form11->TrackBar1->setValue(10);
-        Form11->ViewShiftX = Form11->ViewShiftY = 0;
-        setViewCursorSource([this] { return cursor; });
-        Form16->PointPicked = false;
-        Form16->SpinEdit1->setValue(100);
-    }
     void TearDown() override
     {
-        setViewCursorSource({});
         Form77->Hide();
-        Form16->SpinEdit1->setValue(100);
-        EditorTest::TearDown();
+        CursorReadoutTest::TearDown();
     }
     // The curves' values, curve after curve.
     static QStringList curveValues()
@@ -347,8 +335,6 @@ protected:
         cursor = {vx, vy};
         Form77->Timer1Timer();
     }
-
-    QPoint cursor{0, 0};
 };
 
 // The curves against numpy's bincount of the square: sizes 1 (nothing), 5 (4 × 4), 7 (8 × 8) and one

@@ -74,6 +74,7 @@ TForm77::TForm77() : Form(77, QStringLiteral("Histogram (area)"), FormKind::Tool
     frameAxis(chart, Qt::AlignTop, false);
     frameAxis(chart, Qt::AlignRight, false);
     axisX_->setRange(0, (orv::kAreaHistogramBins - 1) * orv::kAreaHistogramBinWidth);
+    axisX_->applyNiceNumbers();
     axisY_->setRange(0, 1);
     resize(400, 300);
 
@@ -158,6 +159,7 @@ void TForm77::drawCurves(const TickInputs& in)
         AreaSeries->attachAxis(axisY_);
     }
     axisY_->setRange(0, highest > 0 ? static_cast<double>(highest) : 1.0);
+    axisY_->applyNiceNumbers();
 }
 
 void TForm77::GraphtoBPM1Click()

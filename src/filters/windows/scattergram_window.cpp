@@ -47,6 +47,7 @@ TForm74::TForm74() : Form(74, QStringLiteral("Scattergram"), FormKind::Tool, QSi
     picture_.fill(Qt::black);
 
     QWidget* row = addRow();
+    row->layout()->setAlignment(Qt::AlignTop);
     auto* bevel = new QFrame(row);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -56,21 +57,29 @@ TForm74::TForm74() : Form(74, QStringLiteral("Scattergram"), FormKind::Tool, QSi
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(256, 256);
     bevelLayout->addWidget(Image1);
-    row->layout()->addWidget(bevel);
+    bevel->setFixedSize(bevel->sizeHint());
+    static_cast<QHBoxLayout*>(row->layout())->addWidget(bevel, 0, Qt::AlignTop);
 
-    auto* controls = new QWidget(row);
-    controls->setObjectName(QStringLiteral("controls"));
-    new QVBoxLayout(controls);
-    controls->layout()->setContentsMargins(0, 0, 0, 0);
-    row->layout()->addWidget(controls);
+    // Two columns beside the picture: the pair above the axes, then gamma, palette and the buttons.
+    auto column = [row](const char* name) {
+        auto* c = new QWidget(row);
+        c->setObjectName(QLatin1String(name));
+        auto* layout = new QVBoxLayout(c);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setAlignment(Qt::AlignTop);
+        static_cast<QHBoxLayout*>(row->layout())->addWidget(c, 0, Qt::AlignTop);
+        return c;
+    };
+    QWidget* left = column("pairAndAxis");
+    QWidget* right = column("gammaAndButtons");
 
-    QGroupBox* pair = group(controls, "PairGroup", QString());
+    QGroupBox* pair = group(left, "PairGroup", QString());
     RadioButton1 = control<QRadioButton>(pair, "RadioButton1", QStringLiteral("Red - Green"));
     RadioButton2 = control<QRadioButton>(pair, "RadioButton2", QStringLiteral("Red - Blue"));
     RadioButton3 = control<QRadioButton>(pair, "RadioButton3", QStringLiteral("Blue - Green"));
     RadioButton1->setChecked(true);
 
-    QGroupBox* gamma = group(controls, "GammaGroup", QString());
+    QGroupBox* gamma = group(right, "GammaGroup", QString());
     control<QLabel>(gamma, "StaticText2", QStringLiteral("Gamma"));
     TrackBar1 = new QSlider(Qt::Horizontal, gamma);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
@@ -85,7 +94,7 @@ TForm74::TForm74() : Form(74, QStringLiteral("Scattergram"), FormKind::Tool, QSi
     Button1 = control<QPushButton>(gamma, "Button1", QStringLiteral("Refresh"));
     Button2 = control<QPushButton>(gamma, "Button2", QStringLiteral("Save..."));
 
-    QGroupBox* axis = group(controls, "AxisGroup", QStringLiteral("Axis"));
+    QGroupBox* axis = group(left, "AxisGroup", QStringLiteral("Axis"));
     CheckBox1 = control<QCheckBox>(axis, "CheckBox1", QStringLiteral("Draw X Axis"));
     CheckBox2 = control<QCheckBox>(axis, "CheckBox2", QStringLiteral("Draw Y Asis"));
     RadioButton4 = control<QRadioButton>(axis, "RadioButton4", QStringLiteral("Left"));

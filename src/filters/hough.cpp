@@ -108,8 +108,9 @@ constexpr std::size_t kCellRun = 512;
 
 // The cells ρ + D of n points for one angle: ρ = x·cos θ + y·sin θ in double differs from the
 // extended-precision value by less than (x + y)·2^−51, so its rounding is that of the extended
-// value unless ρ lies within `tieBand` of a half; such a cell is marked kNearHalf. A straight loop
-// that the compiler vectorises; the same double arithmetic in every instruction set.
+// value unless ρ lies within that of a half: a cell whose ρ is more than `halfLessBand` from the
+// nearest integer is marked kNearHalf. A straight loop that the compiler vectorises; the same
+// double arithmetic in every instruction set.
 __attribute__((target_clones("avx2", "default"))) void cellsOf(double x0, double y0, const float* dx, const float* dy,
                                                                 std::size_t n, double c, double s, double halfLessBand,
                                                                 std::int32_t bound, std::int32_t* cells)
@@ -156,6 +157,12 @@ std::int64_t houghDistanceBound(std::int64_t width, std::int64_t height)
 HoughImage houghTransform(const ImagePlane& plane, int width, int height, int angleSteps, int periods,
                           Progress& progress)
 {
+    return hough_detail::houghTransform(plane, width, height, angleSteps, periods, 0.0, progress);
+}
+
+HoughImage hough_detail::houghTransform(const ImagePlane& plane, int width, int height, int angleSteps, int periods,
+                                        double tieBand, Progress& progress)
+{
     const std::optional<HoughGeometry> g = geometryOf(plane, width, height, angleSteps, periods);
     if (!g) return {};
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(g->columns) * g->sums, 0);
@@ -170,7 +177,8 @@ HoughImage houghTransform(const ImagePlane& plane, int width, int height, int an
     for (std::size_t t = 0; t < tiles.size(); ++t)
         tiles[t] = {1 + static_cast<int>(t) * kTileSide, 1, pointX.data() + t * tileRoom, pointY.data() + t * tileRoom,
                     pointValue.data() + t * tileRoom, 0};
-    const double tieBand = std::max(1e-9, std::ldexp(static_cast<double>(width) + height, -50));
+    // Twice the largest error of the double ρ, and no less than 10^−9.
+    tieBand = std::max({tieBand, 1e-9, std::ldexp(static_cast<double>(width) + height, -50)});
 
     const bool parallel = static_cast<std::int64_t>(width) * height * g->columns >= (std::int64_t{1} << 22);
     const int threads = parallel ? std::max(1, omp_get_max_threads()) : 1;

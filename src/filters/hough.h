@@ -49,6 +49,16 @@ struct HoughImage {
 HoughImage houghTransform(const ImagePlane& plane, int width, int height, int angleSteps, int periods,
                           Progress& progress);
 
+namespace hough_detail {
+
+// houghTransform with ρ taken again in extended precision wherever it lies within `tieBand` of a
+// half (the band is at least the one the double arithmetic needs). Tests widen it so that every ρ
+// takes that path.
+HoughImage houghTransform(const ImagePlane& plane, int width, int height, int angleSteps, int periods, double tieBand,
+                          Progress& progress);
+
+} // namespace hough_detail
+
 // The same transform as a plain serial loop in extended precision, pixel by pixel (rows outer) and
 // angle by angle, as the definition reads; for checking the fast one. No progress.
 HoughImage houghTransformReference(const ImagePlane& plane, int width, int height, int angleSteps, int periods);

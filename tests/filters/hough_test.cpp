@@ -148,7 +148,8 @@ TEST(Hough, OneBrightPixelIsOneSinusoid)
 // ---- The fast transform ---------------------------------------------------------------------------
 
 // The tiled, threaded transform gives the plain loop's samples: images wider and higher than a tile,
-// sparse and dense, every precision, one and several periods.
+// sparse and dense, every precision, one and several periods; also when every ρ near enough to a
+// half is taken again in extended precision.
 TEST(Hough, FastTransformEqualsThePlainLoop)
 {
     const struct {
@@ -171,6 +172,10 @@ TEST(Hough, FastTransformEqualsThePlainLoop)
         std::string where;
         EXPECT_TRUE(test::samePlanes(fast.plane, plain.plane, fast.width, fast.height, where))
             << c.w << " x " << c.h << " at " << c.steps << ": " << where;
+        // Every ρ that is not a whole number taken again in extended precision.
+        const HoughImage exact = hough_detail::houghTransform(plane, c.w, c.h, c.steps, c.periods, 0.5, progress);
+        EXPECT_TRUE(test::samePlanes(exact.plane, plain.plane, fast.width, fast.height, where))
+            << c.w << " x " << c.h << " at " << c.steps << ", every ρ in extended precision: " << where;
     }
 }
 

@@ -112,17 +112,15 @@ void paintScattergram(QImage& picture, const ScatterTable& counts, long double s
     if (picture.size() != QSize(kSide, kSide) || picture.format() != QImage::Format_RGB32)
         picture = QImage(kSide, kSide, QImage::Format_RGB32);
     const long double g = gamma;
-    // v depends on the count alone: small counts, which most cells hold, are worked out once.
-    constexpr int memoCounts = 4096;
-    std::array<std::int16_t, memoCounts> memo;
-    memo.fill(-1);
-    memo[0] = 0;
+    // v = round(255·(c·scale)^γ) in extended precision. The power in double precision lies within
+    // 10^−12 of it, so it rounds the same way unless it lies within a hair of a half; only then is
+    // the power taken in extended precision.
     const auto valueOf = [&](long double c) -> std::uint8_t {
-        const bool small = c < memoCounts;
-        if (small && memo[static_cast<std::size_t>(c)] >= 0) return static_cast<std::uint8_t>(memo[static_cast<std::size_t>(c)]);
-        const std::uint8_t v = roundToByte(std::pow(c * scale, g) * 255.0L);
-        if (small) memo[static_cast<std::size_t>(c)] = v;
-        return v;
+        if (c == 0.0L) return 0;
+        const long double x = c * scale;
+        const double quick = std::pow(static_cast<double>(x), gamma) * 255.0;
+        if (std::fabs(quick - std::floor(quick) - 0.5) > 1e-9) return roundToByte(quick);
+        return roundToByte(std::pow(x, g) * 255.0L);
     };
     for (int level = 0; level < kSide; ++level) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(kSide - 1 - level));

@@ -40,7 +40,7 @@ const EditorMenuRow kRows[] = {
     // ---- View: each item presses its toggle and shows the window ----
     {"MainMenu1", "View1", "View", "", kMenu},
     {"View1", "Histogram1", "Histogram", "Ctrl+F1", 0, nullptr, 12, true, "ToolButton1"},
-    {"View1", "Histogramarea1", "Histogram (area)", "Ctrl+F2", 0, nullptr, 77, false},
+    {"View1", "Histogramarea1", "Histogram (area)", "Ctrl+F2", 0, nullptr, 77, true},
     {"View1", "Zoom1", "Zoom", "Ctrl+F3", 0, nullptr, 14, true, "ToolButton9"},
     // Ctrl+F3 belongs to "Zoom": a key on two items would reach neither.
     {"View1", "Statistics1", "Statistics", "", 0, nullptr, 16, true, "ToolButton10"},
@@ -78,7 +78,7 @@ const EditorMenuRow kRows[] = {
     {"Rotate1", "Freerotate1", "Free rotation...", "", kModal, nullptr, 87, true},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Addlogo1", "Add logo...", "", 0, nullptr, 31, true},
-    {"Image3", "Scattergram1", "Scattergram..."},
+    {"Image3", "Scattergram1", "Scattergram...", "", 0, &E::Scattergram1Click},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Removedarkframe1", "Remove dark frame...", "", 0, &E::Removedarkframe1Click},
     {"Image3", "Removeoverburns1", "Remove overexposures...", "", 0, nullptr, 66, true},
@@ -109,7 +109,7 @@ const EditorMenuRow kRows[] = {
     {"Optimizehistogram1", "CDF1", "CDF", "", 0, &E::CDF1Click},
     {"Filters1", "", "", "", kSeparator},
     {"Filters1", "Sharpening1", "Sharpening...", "", 0, nullptr, 73, true},
-    {"Filters1", "Houghtransform1", "Hough transform...", "", 0, nullptr, 69, false},
+    {"Filters1", "Houghtransform1", "Hough transform...", "", 0, nullptr, 69, true},
     {"Filters1", "Frequencydomain1", "Frequency domain", "", kMenu},
     {"Frequencydomain1", "FFT1", "FFT (512x512)", "", 0, &E::FFT1Click},
     {"Frequencydomain1", "FFT3", "FFT...", "", 0, nullptr, 81, true},
@@ -193,7 +193,7 @@ const EditorMenuRow kRows[] = {
     {"Invis1", "Zoomout1", "Zoom out", "PgDown", 0, &E::Zoomout1Click},
     // ---- Toolbar: window toggles ----
     {"ToolBar1", "ToolButton1", "Histogram", "", kToggle, nullptr, 12, true},
-    {"ToolBar1", "ToolButton16", "Histogram (area)", "", kToggle, nullptr, 77, false},
+    {"ToolBar1", "ToolButton16", "Histogram (area)", "", kToggle, nullptr, 77, true},
     {"ToolBar1", "ToolButton9", "Zoom", "", kToggle, nullptr, 14, true},
     {"ToolBar1", "ToolButton10", "PSF", "", kToggle, nullptr, 16, true},
     {"ToolBar1", "ToolButton6", "Densitogram", "", kToggle, nullptr, 32, true},

@@ -612,6 +612,8 @@ public:
     // N × N power-spectrum image (a committing redraw) and the spectrum is emptied. Refuses an
     // image above N × N with a message, changing nothing.
     void FastFourierTransform2();
+    // "Scattergram..." (colour mode): shows the "Scattergram" window and counts the scattergram.
+    void Scattergram1Click();
 
     // ---- Decorations and generated images ---------------------------------------------------
     // Draws `text` into the three colour planes (ChannelSize entry 1): x its left edge (alignment

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 
 #include <iostream>
 #include <map>
@@ -494,6 +495,9 @@ protected:
             if (Form* w = row.effect.window ? windowNumbered(row.effect.window) : nullptr) w->Hide();
         for (QToolButton* b : toolbar("ToolBar1")->findChildren<QToolButton*>())
             if (b->isCheckable()) b->setChecked(false);
+        // The previews of the colour-processing and contrast-curves windows restart the editor's
+        // stroke timer.
+        Form11->Timer1->stop();
         EditorViewTest::TearDown();
     }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "document/windows/editor_window.h"
-#include "filters/windows/scattergram_window.h"
 #include "frame/window_set.h"
 
 namespace orv {
@@ -483,5 +482,3 @@ QAction* TForm11::menuItem(const char* name) const
 }
 
 void TForm11::Exit1Click() { close(); }
-
-void TForm11::Scattergram1Click() { Form74->Show(); }

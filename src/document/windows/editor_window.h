@@ -482,8 +482,6 @@ public:
     QAction* menuItem(const char* name) const;
     // "File" > "Exit": the editor's close, with its question and shut-down rule.
     void Exit1Click();
-    // "Image" > "Scattergram...": shows the "Scattergram" window.
-    void Scattergram1Click();
     // The Info list's pop-up menu and its one item "Save to TXT...".
     QMenu* PopupMenu4 = nullptr;
     QAction* Save2 = nullptr;
@@ -625,6 +623,8 @@ public:
     // N × N power-spectrum image (a committing redraw) and the spectrum is emptied. Refuses an
     // image above N × N with a message, changing nothing.
     void FastFourierTransform2();
+    // "Scattergram..." (colour mode): shows the "Scattergram" window and counts the scattergram.
+    void Scattergram1Click();
 
     // ---- Decorations and generated images ---------------------------------------------------
     // Draws `text` into the three colour planes (ChannelSize entry 1): x its left edge (alignment

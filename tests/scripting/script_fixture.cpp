@@ -33,6 +33,10 @@ void loadScriptImage(int w, int h, int salt)
     e.RetouchMask = makeMask(w, h, 0);
     e.ActiveChannel = "rgb";
     e.ColorSpace = "RGB";
+    // The full display window, as a redraw with "Linear" checked leaves it.
+    e.DisplayMin = 0;
+    e.DisplayMax = 65535;
+    e.DisplayScale = 255.0 / 65535.0;
 }
 
 void loadScriptLayer(int w, int h, int salt)

@@ -9,7 +9,8 @@
 
 namespace orv::test {
 
-// A w × h colour image of spread samples (`salt` varies them) in colour mode: RGB, fully selected.
+// A w × h colour image of spread samples (`salt` varies them) in colour mode: RGB, fully selected,
+// shown through the full display window 0..65535.
 void loadScriptImage(int w, int h, int salt = 0);
 // The same image with its red plane shown alone (the editor's "Red" channel).
 void loadScriptLayer(int w, int h, int salt = 0);

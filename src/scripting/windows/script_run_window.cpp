@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,6 +70,9 @@ TForm79::TForm79() : Form(79, QStringLiteral("Run"), FormKind::Tool)
     ComboBox1->setCurrentIndex(0);
     Button1 = addControl<QPushButton>("Button1", QStringLiteral("Run"));
 
+    onSignal(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, [this](const QModelIndex& current, const QModelIndex&) {
+        if (current.isValid()) folder_ = folders_->filePath(current);
+    });
     onSignal(DriveComboBox1, &QComboBox::activated, [this] { DriveComboBox1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }
@@ -83,14 +87,11 @@ void TForm79::DriveComboBox1Change()
     chooseFolder(root);
 }
 
-QString TForm79::chosenFolder() const
-{
-    const QModelIndex current = DirectoryListBox1->currentIndex();
-    return current.isValid() ? folders_->filePath(current) : DriveComboBox1->currentText();
-}
+QString TForm79::chosenFolder() const { return folder_; }
 
 void TForm79::chooseFolder(const QString& folder)
 {
+    folder_ = folder;
     const QModelIndex index = folders_->index(folder);
     DirectoryListBox1->setCurrentIndex(index);
     DirectoryListBox1->scrollTo(index);

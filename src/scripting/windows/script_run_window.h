@@ -52,6 +52,8 @@ public:
 
 private:
     QFileSystemModel* folders_ = nullptr;
+    // The folder last chosen in the list (the list's own index can be dropped as the model refreshes).
+    QString folder_;
     bool running_ = false;
 };
 

@@ -161,7 +161,7 @@ TEST_F(ScriptRunWindowTest, EachFileTypeReadsItsOwnFiles)
         Form11->resetToCreationDefaults();
         Form79->ComboBox1->setCurrentIndex(row);
         runFolder(QStringLiteral("undo(1);"));
-        EXPECT_EQ(loadedFiles(), expected[row]);
+        ASSERT_EQ(loadedFiles(), expected[row]);
         EXPECT_EQ(logLines().last(), QStringLiteral("undo(1);... Done"));
         // Each reader loads the three colour planes.
         EXPECT_EQ(Form11->ActiveChannel, QStringLiteral("rgb"));

@@ -70,9 +70,12 @@ TForm79::TForm79() : Form(79, QStringLiteral("Run"), FormKind::Tool)
     ComboBox1->setCurrentIndex(0);
     Button1 = addControl<QPushButton>("Button1", QStringLiteral("Run"));
 
-    onSignal(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, [this](const QModelIndex& current, const QModelIndex&) {
-        if (current.isValid()) folder_ = folders_->filePath(current);
-    });
+    // The user moves the list's cursor (mouse or keys) while the list has the focus; the model
+    // moving it as folders elsewhere come and go chooses nothing.
+    onSignal(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged,
+             [this](const QModelIndex& current, const QModelIndex&) {
+                 if (current.isValid() && DirectoryListBox1->hasFocus()) folder_ = folders_->filePath(current);
+             });
     onSignal(DriveComboBox1, &QComboBox::activated, [this] { DriveComboBox1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }

@@ -52,7 +52,7 @@ public:
 
 private:
     QFileSystemModel* folders_ = nullptr;
-    // The folder last chosen in the list (the list's own index can be dropped as the model refreshes).
+    // The folder last chosen in the list or by chooseFolder.
     QString folder_;
     bool running_ = false;
 };

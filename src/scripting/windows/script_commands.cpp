@@ -349,20 +349,39 @@ QStringList scriptLines(const QTextDocument& document)
     return lines;
 }
 
-// The run log: each line as it starts, completed with "... Done" when its command has run.
+// The run log: each line as it starts, completed with "... Done" when its command has run. A line
+// is written when something may be seen before it is done (a box, a command); a line that runs no
+// command goes in once, already done.
 class RunLog {
 public:
     explicit RunLog(QPlainTextEdit& memo) : memo_(memo) {}
-    void start(const QString& line) { memo_.appendPlainText(line); }
+    void start(const QString& line)
+    {
+        line_ = line;
+        shown_ = false;
+    }
+    void show()
+    {
+        if (shown_) return;
+        memo_.appendPlainText(line_);
+        shown_ = true;
+    }
     void done()
     {
+        if (!shown_) {
+            memo_.appendPlainText(line_ + kDone);
+            return;
+        }
         QTextCursor end(memo_.document());
         end.movePosition(QTextCursor::End);
-        end.insertText(QStringLiteral("... Done"));
+        end.insertText(kDone);
     }
 
 private:
+    static inline const QString kDone = QStringLiteral("... Done");
     QPlainTextEdit& memo_;
+    QString line_;
+    bool shown_ = false;
 };
 
 } // namespace
@@ -390,8 +409,12 @@ void ExecuteScript()
         reader.startLine(i, lines[i]);
         const QString word = reader.readWord();
         log.start(lines[i]);
-        if (debug) orv::showMessage(QStringLiteral("Procedure: ") + word);
+        if (debug) {
+            log.show();
+            orv::showMessage(QStringLiteral("Procedure: ") + word);
+        }
         if (const ScriptCommand* command = findCommand(word)) {
+            log.show();
             bool succeeded = false;
             try {
                 succeeded = runCommand(*command, reader, run);

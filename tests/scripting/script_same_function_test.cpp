@@ -214,6 +214,7 @@ TEST_F(ScriptSameFunctionTest, HoughSetsTheWindowsControlsAndRunsItsApply)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        loadScriptLayer(8, 6);
         Form69->Show();
         runScript(QLatin1String(c.line));
         EXPECT_TRUE((Form69->*c.checked)->isChecked());

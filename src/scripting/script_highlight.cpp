@@ -209,7 +209,8 @@ RtfText highlightedScript(const RtfText& text)
             }
             if (nl < 0) break;
             appendHighlightedLine(out, line, segments);
-            out.append(QStringLiteral("\n"), run.format);
+            // A line end takes the look of what stands before it, as a text edit gives it.
+            out.append(QStringLiteral("\n"), out.runs.empty() ? run.format : out.runs.back().format);
             line.clear();
             segments.clear();
             from = nl + 1;

@@ -84,7 +84,8 @@ std::vector<HighlightRun> resolveHighlight(int lineLength, const std::vector<Hig
 std::vector<HighlightRun> highlightLine(const QString& line);
 
 // `text` with the highlighting laid over its own look, line by line: the script as the editor
-// shows it with "use styles" on, and as it is saved.
+// shows it with "use styles" on, and as it is saved. A line end takes the look of the character
+// before it.
 RtfText highlightedScript(const RtfText& text);
 
 // The caret read-out: "[ " + line + " ; " + column + " ]", both counted from 0.

@@ -121,8 +121,8 @@ TEST(ScriptHighlightTest, SavedScriptCarriesTheHighlighting)
         {")", format(false, false, true, kHighlightGreenColour)},
         {";\nfoo", underlined},
         {" ", grey},
-        {"// x", format(false, true, false, kHighlightGreenColour)},
-        {"\n", grey},
+        // The line end takes the look before it.
+        {"// x\n", format(false, true, false, kHighlightGreenColour)},
     };
     EXPECT_EQ(highlightedScript(text).runs, expected);
     EXPECT_EQ(highlightedScript(RtfText{}).runs, std::vector<RtfRun>{});

@@ -10,19 +10,13 @@
 #include <QTextEdit>
 
 #include "frame/startup.h"
+#include "scripting/windows/menu_item.h"
 #include "scripting/windows/rich_text_document.h"
 #include "scripting/windows/script_help_window.h"
 
 TForm80* Form80 = nullptr;
 
 namespace {
-
-QAction* menuItem(QMenu* menu, const char* name, const char* caption)
-{
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
 
 // The sixteen standard colours of the colour box.
 const struct {
@@ -50,8 +44,8 @@ TForm80::TForm80() : Form(80, QStringLiteral("Help editor"), FormKind::Tool)
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
-    Open1 = menuItem(file, "Open1", "Open...");
-    Save1 = menuItem(file, "Save1", "Save...");
+    Open1 = orv::addMenuItem(file, "Open1", "Open...");
+    Save1 = orv::addMenuItem(file, "Save1", "Save...");
 
     QWidget* row = addRow();
     boldButton = addControlTo<QPushButton>(row, "boldButton", QStringLiteral("Bold"));

@@ -17,6 +17,7 @@
 
 #include "acquisition/windows/camera_control_window.h"
 #include "frame/startup.h"
+#include "scripting/windows/menu_item.h"
 #include "scripting/script_highlight.h"
 #include "scripting/windows/help_editor_window.h"
 #include "scripting/windows/rich_text_document.h"
@@ -27,14 +28,6 @@
 TForm78* Form78 = nullptr;
 
 namespace {
-
-QAction* menuItem(QMenu* menu, const char* name, const char* caption, const char* keys = "")
-{
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QLatin1String(name));
-    if (*keys) a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-    return a;
-}
 
 // Plain text in `colour`.
 QTextCharFormat plainFormat(std::uint32_t colour)
@@ -56,12 +49,12 @@ TForm78::TForm78() : Form(78, QStringLiteral("Script editor"), FormKind::Tool, Q
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
-    Open1 = menuItem(file, "Open1", "Open...", "Ctrl+O");
-    Saveas1 = menuItem(file, "Saveas1", "Save ...", "Ctrl+S");
+    Open1 = orv::addMenuItem(file, "Open1", "Open...", "Ctrl+O");
+    Saveas1 = orv::addMenuItem(file, "Saveas1", "Save ...", "Ctrl+S");
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    utorial1 = menuItem(help, "utorial1", "Script language help...");
-    Helpeditor1 = menuItem(help, "Helpeditor1", "Help editor...");
+    utorial1 = orv::addMenuItem(help, "utorial1", "Script language help...");
+    Helpeditor1 = orv::addMenuItem(help, "Helpeditor1", "Help editor...");
 
     RichEdit1 = addControl<QTextEdit>("RichEdit1");
     RichEdit1->setAcceptRichText(false);
@@ -77,8 +70,8 @@ TForm78::TForm78() : Form(78, QStringLiteral("Script editor"), FormKind::Tool, Q
     bodyLayout()->setStretchFactor(RichEdit1, 3);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Copy1 = menuItem(PopupMenu1, "Copy1", "Copy");
-    Paste1 = menuItem(PopupMenu1, "Paste1", "Paste");
+    Copy1 = orv::addMenuItem(PopupMenu1, "Copy1", "Copy");
+    Paste1 = orv::addMenuItem(PopupMenu1, "Paste1", "Paste");
     highlighter_ = new ScriptHighlighter(RichEdit1->document());
 
     QWidget* row = addRow();

@@ -1,6 +1,7 @@
 #include "scripting/windows/script_editor_window.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +60,6 @@ TForm78::TForm78() : Form(78, QStringLiteral("Script editor"), FormKind::Tool, Q
     RichEdit1 = addControl<QTextEdit>("RichEdit1");
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setFont(orv::courierNewFont(13));
-    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     // Text without a colour of its own shows in the typing colour.
@@ -89,7 +89,6 @@ TForm78::TForm78() : Form(78, QStringLiteral("Script editor"), FormKind::Tool, Q
     Memo1 = addControl<QPlainTextEdit>("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setFont(orv::courierNewFont(12));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     bodyLayout()->setStretchFactor(Memo1, 1);
 
     onSignal(RichEdit1, &QTextEdit::textChanged, [this] { RichEdit1Change(); });

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(ScriptEditorTest, StartsAsTheWindowIsSpecified)
+TEST_F(ScriptEditorTest, StartsWithItsControlsAndMenus)
 {
     EXPECT_EQ(Form78->windowTitle(), QStringLiteral("Script editor"));
     EXPECT_EQ(Form78->minimumSize(), QSize(620, 410));

@@ -1,5 +1,6 @@
 // Script files and help pages: the rich-text reader, and the writer on whatever it read, which
 // must read back to the same text.
+// Decoder: orv::readRichText
 #include <cstdlib>
 
 #include "core/rtf_text.h"

@@ -341,7 +341,6 @@ const std::vector<Row>& expectedRows()
 const std::map<std::string, std::string>& notReady()
 {
     static const std::map<std::string, std::string> rows = {
-        {"Scripteditor1", "the \"Script editor\" window (TForm78) is not built yet"},
     };
     return rows;
 }

@@ -244,6 +244,12 @@ TEST_F(ScriptCommandsTest, SavesAreNumberedByOneCounter)
     runScript(QStringLiteral("save_fits48bit;"));
     EXPECT_TRUE(QFileInfo::exists(outputFolder() + QStringLiteral("save1000.fits")));
     EXPECT_EQ(fileBytes(imageCounter()), QByteArray("1000"));
+
+    // The script editor's "Clear index" starts the numbering again.
+    Form78->Button4Click();
+    runScript(QStringLiteral("save_bmp;"));
+    EXPECT_TRUE(QFileInfo::exists(outputFolder() + QStringLiteral("save001.bmp")));
+    EXPECT_EQ(fileBytes(imageCounter()), QByteArray("1"));
     EXPECT_TRUE(scriptedUi().messages.empty()) << scriptedUi().texts().join('\n').toStdString();
 }
 

@@ -166,7 +166,7 @@ const EditorMenuRow kRows[] = {
     {"Decorations1", "emplates1", "Add text...", "", 0, nullptr, 84, true},
     // ---- Tools ----
     {"MainMenu1", "Tools1", "Tools", "", kMenu},
-    {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, false},
+    {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, true},
     {"Tools1", "N3Dimageanaglyph1", "3D image (anaglyph)...", "", 0, nullptr, 55, true},
     {"Tools1", "Removeredeyeseffect1", "Remove red eyes effect...", "", 0, nullptr, 68, true},
     {"Tools1", "Removeredeyeseffectauto1", "Remove red eyes effect (auto)", "", 0, &E::Removeredeyeseffectauto1Click},

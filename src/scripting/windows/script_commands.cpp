@@ -6,9 +6,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -339,16 +337,6 @@ bool runCommand(const ScriptCommand& command, ScriptReader& reader, ScriptRun& r
     return command.run(run, call);
 }
 
-// The lines of the script: the paragraphs of the editor's text, without the empty one after a
-// final line end.
-QStringList scriptLines(const QTextDocument& document)
-{
-    QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) lines << block.text();
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
 // The run log: each line as it starts, completed with "... Done" when its command has run. A line
 // is written when something may be seen before it is done (a box, a command); a line that runs no
 // command goes in once, already done.
@@ -400,7 +388,7 @@ void setBindingHook(std::function<bool(const ScriptCall&)> hook) { bindingHook()
 void ExecuteScript()
 {
     using namespace orv::script;
-    const QStringList lines = scriptLines(*Form78->RichEdit1->document());
+    const QStringList lines = Form78->scriptLines();
     const bool debug = Form78->CheckBox2->isChecked();
     RunLog log(*Form78->Memo1);
     ScriptRun run;

@@ -17,6 +17,7 @@
 #include "formats/windows/format_registry.h"
 #include "frame/startup.h"
 #include "platform/app_shell.h"
+#include "scripting/script_checker.h"
 #include "scripting/script_language.h"
 #include "scripting/windows/script_commands.h"
 #include "scripting/windows/script_editor_window.h"
@@ -100,14 +101,30 @@ void TForm79::chooseFolder(const QString& folder)
     DirectoryListBox1->scrollTo(index);
 }
 
+void TForm79::setRunning(bool running)
+{
+    running_ = running;
+    // The script editor refuses to open another script or start a run while this one lasts.
+    Form78->setRunInProgress(running);
+}
+
+bool TForm79::CheckSyntax()
+{
+    const orv::ScriptCheck check = orv::checkScript(Form78->scriptLines());
+    Form78->Memo1->clear();
+    for (const QString& message : check.messages) Form78->Memo1->appendPlainText(message);
+    Form78->applyCheckedLines(check.lines);
+    return false;
+}
+
 bool TForm79::Interpreter()
 {
     if (running_) return false;
-    running_ = true;
+    setRunning(true);
     QMetaObject::invokeMethod(
         this,
         [this] {
-            const auto finished = qScopeGuard([this] { running_ = false; });
+            const auto finished = qScopeGuard([this] { setRunning(false); });
             ExecuteScript();
         },
         Qt::QueuedConnection);
@@ -128,8 +145,8 @@ void TForm79::RunScriptJob()
         orv::messageDlg(QStringLiteral("No files of the specified type were found !"), orv::MsgIcon::Error, orv::MsgOk);
         return;
     }
-    running_ = true;
-    const auto finished = qScopeGuard([this] { running_ = false; });
+    setRunning(true);
+    const auto finished = qScopeGuard([this] { setRunning(false); });
     TForm11& e = *Form11;
     for (int k = 1; k <= files.size(); ++k) {
         const QString& file = files[k - 1];

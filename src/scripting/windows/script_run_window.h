@@ -39,6 +39,9 @@ public:
     void chooseFolder(const QString& folder);
     // A run is queued or in progress.
     bool runInProgress() const { return running_; }
+    // Checks the script editor's lines: the messages go to its log (cleared first), leading
+    // blanks are removed from its lines as one undoable edit. Always false.
+    bool CheckSyntax();
 
     // "currently opened file"; "all files in the specified directory" (checked).
     QRadioButton* RadioButton1 = nullptr;
@@ -51,6 +54,8 @@ public:
     QPushButton* Button1 = nullptr;
 
 private:
+    // Marks a run queued or in progress, and the script editor with it.
+    void setRunning(bool running);
     QFileSystemModel* folders_ = nullptr;
     // The folder last chosen in the list or by chooseFolder.
     QString folder_;

@@ -75,8 +75,14 @@ def is_enabled(node):
 
 def is_checked(node):
     try:
-        states = node.getState()
-        return states.contains(pyatspi.STATE_CHECKED) or states.contains(pyatspi.STATE_PRESSED)
+        return node.getState().contains(pyatspi.STATE_CHECKED)
+    except Exception:
+        return False
+
+
+def is_editable(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_EDITABLE)
     except Exception:
         return False
 

@@ -20,7 +20,7 @@ import numpy as np
 import desktop
 import files
 from desktop import (STEP_SECONDS, Desktop, Program, StepFailed, children, click, descendants,
-                     do_action, extents, find, find_all, is_enabled, is_showing, keys, log, menu,
+                     do_action, extents, find, find_all, is_checked, is_editable, is_enabled, is_showing, keys, log, menu,
                      name_of, press, role_of, type_text, wait_for)
 
 PATH_SECONDS = 100  # the longest one path may take; the program is killed at the end either way
@@ -196,6 +196,11 @@ def save_through_dialog(program, filter_text, name):
         wait_for(f"file type {filter_text!r} chosen", lambda: name_of(types).startswith(filter_text))
     type_file_name(dialog, name, "Save")
     program.no_window("Save As")
+
+
+def editable_text(window, what):
+    """The first field of `window` that takes typing (not a read-only log)."""
+    return wait_for(what, lambda: next(iter(n for n in find_all(window, "text") if is_editable(n)), None))
 
 
 def show_layers_panel(editor):
@@ -423,17 +428,19 @@ def script_over_folder(check):
     menu(editor, "Tools", "Script editor...")
     scripts = program.window("Script editor")
     expect_named_controls(scripts)
-    script = find(scripts, "text", lambda n: True, what="the script text")
+    script = editable_text(scripts, "the script text")
     script.queryComponent().grabFocus()
     type_text("save_bmp;")
     press(button(scripts, "Run..."))
     runner = program.window("Run")
     expect_named_controls(runner)
-    press(find(runner, "radio button", "all files in the specified directory"))
-    folder_field = find(runner, "text", lambda n: True, what="the folder of the Run window")
+    every_file = find(runner, "radio button", "all files in the specified directory")
+    if not is_checked(every_file):
+        press(every_file)
+    # The folder is typed where the window takes a folder's name.
+    folder_field = editable_text(runner, "the folder field of the Run window")
     folder_field.queryComponent().grabFocus()
     type_text(folder)
-    keys("Return")
     types = find(runner, "combo box", what="the file type list")
     if name_of(types) != "Bitmap (*.bmp)":
         do_action(types, "ShowMenu")

@@ -303,15 +303,25 @@ class Program:
         wait_for(f"window {name!r} to close", lambda: not any(
             matches(n, name=name) for n in self.windows()), seconds)
 
-    def activate(self, title_pattern):
-        """Brings the program's window whose title matches `title_pattern` (a regular expression)
-        to the front with the keyboard focus, as a click on it does."""
-        def probe():
+    def activate(self, window):
+        """Brings `window` (a top-level node) to the front with the keyboard focus, as a click
+        on it does, and waits until it is the active window."""
+        title = name_of(window)
+
+        def x_window():
             found = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                         "--name", title_pattern], check=False).split()
-            return found[-1] if found else None
-        window = wait_for(f"window {title_pattern!r} on the X server", probe)
-        run(["xdotool", "windowactivate", "--sync", window])
+                         "--name", "."], check=False).split()
+            named = [w for w in found
+                     if run(["xdotool", "getwindowname", w], check=False).rstrip("\n") == title]
+            return named[-1] if named else None
+        x_id = wait_for(f"window {title!r} on the X server", x_window)
+
+        def active():
+            if window.getState().contains(pyatspi.STATE_ACTIVE):
+                return True
+            run(["xdotool", "windowactivate", "--sync", x_id], seconds=5, check=False)
+            return window.getState().contains(pyatspi.STATE_ACTIVE)
+        wait_for(f"window {title!r} active", active)
 
     def running(self):
         return self.process.poll() is None

@@ -212,7 +212,7 @@ def choose_layer(program, row_text):
     """Clicks the row of the Layers panel, as a person does (the panel answers clicks only)."""
     editor = editor_of(program)
     panel = show_layers_panel(editor)
-    program.activate("^Editor")
+    program.activate(editor)
     click(find(panel, "list item", lambda n: n.split()[0:1] == row_text.split()[0:1] and
                n.startswith(row_text), what=f"Layers row {row_text!r}"))
 
@@ -461,9 +461,9 @@ def script_over_folder(check):
     settle("three numbered files in output/", all_written)
 
 
-def close_with_window_manager(program, title):
+def close_with_window_manager(program, window):
     """Closes the window as its close box does: the window manager asks it to close."""
-    program.activate(title)
+    program.activate(window)
     keys("alt+F4")
 
 
@@ -482,8 +482,7 @@ def close_and_confirm(check):
     46-line settings.txt; with an image (FITS, BMP) the question comes and "No" keeps it."""
     log("no image: the editor, then the launcher")
     program = check.start()
-    show_editor(program)
-    close_with_window_manager(program, "^Editor")
+    close_with_window_manager(program, show_editor(program))
     program.no_window("Editor")
     expect(program.running(), "the program ended with the launcher still open")
     press(launcher_button(program.window("Launcher"), "Close launcher"))
@@ -501,7 +500,7 @@ def close_and_confirm(check):
         press(launcher_button(program.window("Launcher"), "Close launcher"))
         program.no_window("Launcher")
         expect(program.running(), "closing the launcher ended the program while the editor was open")
-        close_with_window_manager(program, "^Editor")
+        close_with_window_manager(program, program.window(caption + path_name))
         question = message_box(program, QUESTION)
         expect_named_controls(question)
         press(button(question, "No"))
@@ -509,7 +508,7 @@ def close_and_confirm(check):
         expect(program.running(), "the program ended after No")
         editor = program.window(caption + path_name)
         expect(find_all(editor, "label", lambda n: n.endswith(" pix.")), "the image is gone")
-        close_with_window_manager(program, "^Editor")
+        close_with_window_manager(program, editor)
         press(button(message_box(program, QUESTION), "Yes"))
         code = program.wait_exit()
         expect(code == 0, f"exit code {code}")

@@ -317,10 +317,13 @@ class Program:
         x_id = wait_for(f"window {title!r} on the X server", x_window)
 
         def active():
-            if window.getState().contains(pyatspi.STATE_ACTIVE):
+            # Both must agree: the window manager (which acts on keys such as alt+F4) and the
+            # program (which takes the keys and clicks).
+            if (run(["xdotool", "getactivewindow"], check=False).strip() == x_id and
+                    window.getState().contains(pyatspi.STATE_ACTIVE)):
                 return True
             run(["xdotool", "windowactivate", "--sync", x_id], seconds=5, check=False)
-            return window.getState().contains(pyatspi.STATE_ACTIVE)
+            return False
         wait_for(f"window {title!r} active", active)
 
     def running(self):

@@ -223,14 +223,14 @@ def in_single_plane_mode(program):
     wait_for("the single-plane menus", lambda: is_enabled(find(bar, "menu item", "Layer filters")))
 
 
-def message_box(program, text):
-    """The message box showing `text`."""
+def message_box(program, text, seconds=STEP_SECONDS):
+    """The message box showing `text` (None when it is not there after `seconds`)."""
     def probe():
         for window in program.windows():
             if any(name_of(n) == text for n in find_all(window, "label")):
                 return window
         return None
-    return wait_for(f"the message {text!r}", probe)
+    return wait_for(f"the message {text!r}", probe, seconds) if seconds else probe()
 
 
 # ---- the paths ----
@@ -461,10 +461,20 @@ def script_over_folder(check):
     settle("three numbered files in output/", all_written)
 
 
-def close_with_window_manager(program, window):
-    """Closes the window as its close box does: the window manager asks it to close."""
-    program.activate(window)
-    keys("alt+F4")
+def close_with_window_manager(program, window, closed):
+    """Closes the window as its close box does: the window manager asks it to close (alt+F4 to
+    the active window). `closed` tells when the close has taken effect. Under a heavy load the
+    window manager may miss a key now and then: the keys go once more before the step fails."""
+    for attempt in range(3):
+        program.activate(window)
+        keys("alt+F4")
+        try:
+            return wait_for(f"{name_of(window)!r} closed by the window manager", closed,
+                            STEP_SECONDS if attempt == 2 else 5)
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log(f"alt+F4 to {name_of(window)!r} took no effect; again")
 
 
 def expect_settings_written(program):
@@ -482,8 +492,8 @@ def close_and_confirm(check):
     46-line settings.txt; with an image (FITS, BMP) the question comes and "No" keeps it."""
     log("no image: the editor, then the launcher")
     program = check.start()
-    close_with_window_manager(program, show_editor(program))
-    program.no_window("Editor")
+    editor = show_editor(program)
+    close_with_window_manager(program, editor, lambda: not is_showing(editor))
     expect(program.running(), "the program ended with the launcher still open")
     press(launcher_button(program.window("Launcher"), "Close launcher"))
     code = program.wait_exit()
@@ -500,16 +510,16 @@ def close_and_confirm(check):
         press(launcher_button(program.window("Launcher"), "Close launcher"))
         program.no_window("Launcher")
         expect(program.running(), "closing the launcher ended the program while the editor was open")
-        close_with_window_manager(program, program.window(caption + path_name))
-        question = message_box(program, QUESTION)
+        editor = program.window(caption + path_name)
+        question = close_with_window_manager(program, editor, lambda: message_box(program, QUESTION, 0))
         expect_named_controls(question)
         press(button(question, "No"))
         wait_for("the question to close", lambda: not is_showing(question))
         expect(program.running(), "the program ended after No")
         editor = program.window(caption + path_name)
         expect(find_all(editor, "label", lambda n: n.endswith(" pix.")), "the image is gone")
-        close_with_window_manager(program, editor)
-        press(button(message_box(program, QUESTION), "Yes"))
+        press(button(close_with_window_manager(program, editor, lambda: message_box(program, QUESTION, 0)),
+                     "Yes"))
         code = program.wait_exit()
         expect(code == 0, f"exit code {code}")
         expect_settings_written(program)

@@ -35,6 +35,8 @@ def wait_for(what, probe, seconds=STEP_SECONDS, interval=0.1):
             found = probe()
             if found:
                 return found
+        except StepFailed:  # the probe knows it is over (or the path's time is up)
+            raise
         except Exception as error:  # a node that vanished while it was read: look again
             last_error = error
         if time.monotonic() > deadline:

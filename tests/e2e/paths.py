@@ -294,14 +294,21 @@ def operations_and_undo(check):
         expect_named_controls(frame_window)
         press(button(frame_window, "Apply"))
 
+    def copy_first():
+        menu(editor, "Edit", "Copy image")  # takes no snapshot; the paste makes an image of it
+
+    # (menu path, what comes before it, what comes after it, the result when it is exact)
     operations = [
-        (("Image", "Negative"), None, lambda planes: 65535 - planes),
-        (("Filters", "Sharpening", "Light "), None, None),
-        (("Effects", "Decorations", "Frame..."), frame, None),
-        (("Tools", "Test image", "Color"), None, None),
+        (("Image", "Negative"), None, None, lambda planes: 65535 - planes),
+        (("Edit", "Paste as new image"), copy_first, None, None),
+        (("Filters", "Sharpening", "Light "), None, None, None),
+        (("Effects", "Decorations", "Frame..."), None, frame, None),
+        (("Tools", "Test image", "Color"), None, None, None),
     ]
-    for items, then, result in operations:
+    for items, first, then, result in operations:
         log("operation " + " > ".join(items))
+        if first:
+            first()
         menu(editor, *items)
         if then:
             then()
@@ -311,13 +318,18 @@ def operations_and_undo(check):
                    f"{' > '.join(items)}: {files.difference(after, result(before))}")
         before = after
 
-    # Back to the file: the drop-down's "- 4 operations" restores slot 4 (and takes no snapshot).
+    # Back to the file: the drop-down's "- 5 operations" restores slot 5. A restore takes no
+    # snapshot, so slot 0 keeps the last operation's image.
     undo = find(editor, "push button", "Undo", what="the Undo button")
     do_action(undo, "ShowMenu")
     drop_down = wait_for("the Undo drop-down", lambda: next(
         (m for m in children(undo) if is_showing(m)), None))
-    click(find(drop_down, "menu item", "- 4 operations"))
-    wait_for("the restored file's size", lambda: find_all(editor, "label", "40 pix."))
+    # The outer frame has enlarged the canvas: the Info labels show when the file is back.
+    expect(before.shape != original.shape, f"the frame left the size at {before.shape}")
+    click(find(drop_down, "menu item", f"- {len(operations)} operations"))
+    wait_for("the restored file's size", lambda: find_all(editor, "label", "40 pix.") and
+             find_all(editor, "label", "30 pix."))
+    expect(files.difference(slot_zero(program), before) is None, "the restore took a snapshot")
 
     # "Red" in the Layers panel, then "Layer filters" > "Darkness" > "More" on the red plane:
     # the next snapshot holds the restored file's green and blue and its red made darker.

@@ -22,6 +22,34 @@ class StepFailed(Exception):
     """A step did not come about within its time limit (or went wrong)."""
 
 
+class TimeUp(StepFailed):
+    """The whole path has run out of time."""
+
+
+_time_up = False
+
+
+def limit_path(seconds):
+    """From now on the path fails with TimeUp after `seconds` (0: no limit any more). Every wait
+    looks at the limit too, so that it holds even when it strikes inside a read that failed."""
+    def strike(*_):
+        global _time_up
+        _time_up = True
+        raise TimeUp(f"the path took longer than {seconds} s")
+    signal.signal(signal.SIGALRM, strike)
+    signal.alarm(seconds)
+
+
+def quietly(read, default):
+    """What `read` gives, or `default` when the node it reads has gone meanwhile."""
+    try:
+        return read()
+    except StepFailed:
+        raise
+    except Exception:
+        return default
+
+
 def log(message):
     print(time.strftime("%H:%M:%S"), message, flush=True)
 
@@ -31,6 +59,8 @@ def wait_for(what, probe, seconds=STEP_SECONDS, interval=0.1):
     deadline = time.monotonic() + seconds
     last_error = None
     while True:
+        if _time_up:
+            raise TimeUp("the path ran out of time")
         try:
             found = probe()
             if found:
@@ -48,58 +78,37 @@ def wait_for(what, probe, seconds=STEP_SECONDS, interval=0.1):
 # ---- reading the accessibility tree ----
 
 def name_of(node):
-    try:
-        return node.name or ""
-    except Exception:
-        return ""
+    return quietly(lambda: node.name or "", "")
 
 
 def role_of(node):
-    try:
-        return node.getRoleName()
-    except Exception:
-        return ""
+    return quietly(node.getRoleName, "")
+
+
+def has_state(node, state):
+    return quietly(lambda: node.getState().contains(state), False)
 
 
 def is_showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
+    return has_state(node, pyatspi.STATE_SHOWING)
 
 
 def is_enabled(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_ENABLED)
-    except Exception:
-        return False
+    return has_state(node, pyatspi.STATE_ENABLED)
 
 
 def is_checked(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_CHECKED)
-    except Exception:
-        return False
+    return has_state(node, pyatspi.STATE_CHECKED)
 
 
 def is_editable(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_EDITABLE)
-    except Exception:
-        return False
+    return has_state(node, pyatspi.STATE_EDITABLE)
 
 
 def children(node):
-    try:
-        count = node.childCount
-    except Exception:
-        return []
     found = []
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            child = None
+    for i in range(quietly(lambda: node.childCount, 0)):
+        child = quietly(lambda: node.getChildAtIndex(i), None)
         if child is not None:
             found.append(child)
     return found
@@ -280,11 +289,8 @@ class Program:
                     raise StepFailed(f"the program ended with {self.process.returncode} while starting")
                 desktop = pyatspi.Registry.getDesktop(0)
                 for candidate in children(desktop):
-                    try:
-                        if candidate.get_process_id() == self.process.pid:
-                            return candidate
-                    except Exception:
-                        pass
+                    if quietly(candidate.get_process_id, None) == self.process.pid:
+                        return candidate
                 return None
             self._app = wait_for("the program on the accessibility bus", probe, 30)
         return self._app
@@ -322,7 +328,7 @@ class Program:
             # Both must agree: the window manager (which acts on keys such as alt+F4) and the
             # program (which takes the keys and clicks).
             if (run(["xdotool", "getactivewindow"], check=False).strip() == x_id and
-                    window.getState().contains(pyatspi.STATE_ACTIVE)):
+                    has_state(window, pyatspi.STATE_ACTIVE)):
                 return True
             run(["xdotool", "windowactivate", "--sync", x_id], seconds=5, check=False)
             return False

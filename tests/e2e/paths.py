@@ -10,7 +10,6 @@ output and, when it fails, a screenshot and the accessibility tree are left in F
 X server and D-Bus session.
 """
 import os
-import signal
 import sys
 import time
 import traceback
@@ -19,9 +18,9 @@ import numpy as np
 
 import desktop
 import files
-from desktop import (STEP_SECONDS, Desktop, Program, StepFailed, children, click, descendants,
-                     do_action, extents, find, find_all, is_checked, is_editable, is_enabled, is_showing, keys, log, menu,
-                     name_of, press, role_of, type_text, wait_for)
+from desktop import (STEP_SECONDS, Desktop, Program, StepFailed, TimeUp, children, click, descendants,
+                     do_action, extents, find, find_all, is_checked, is_editable, is_enabled,
+                     is_showing, keys, log, menu, name_of, press, role_of, type_text, wait_for)
 
 PATH_SECONDS = 100  # the longest one path may take; the program is killed at the end either way
 SKIPPED = 77
@@ -34,13 +33,11 @@ SCREEN = (1280, 1024)  # the virtual screen run_path asks for
 
 
 class Check:
-    """What one path works with: its folder, the program runs it started, the desktop."""
+    """What one path works with: its folder and the program runs it started."""
 
-    def __init__(self, name, executable, folder, session):
-        self.name = name
+    def __init__(self, executable, folder):
         self.executable = executable
         self.folder = folder
-        self.session = session
         self.programs = []
 
     def start(self, *arguments):
@@ -73,6 +70,8 @@ def settle(what, probe, seconds=STEP_SECONDS):
         return said[0] is None
     try:
         wait_for(what, holds, seconds, interval=0.2)
+    except TimeUp:
+        raise
     except StepFailed:
         raise StepFailed(f"{what}: {said[0]}")
 
@@ -164,14 +163,15 @@ def type_file_name(dialog, path_name, confirm):
     def type_and_confirm(text):
         field.queryComponent().grabFocus()
         wait_for("the file name field to take the focus",
-                 lambda: field.getState().contains(desktop.pyatspi.STATE_FOCUSED))
+                 lambda: desktop.has_state(field, desktop.pyatspi.STATE_FOCUSED))
         type_text(text)
         wait_for(f"{text!r} in the file name field", lambda: field.queryText().getText(0, -1) == text)
         press(button(dialog, confirm))
 
     if os.path.realpath(name_of(look_in)) != os.path.realpath(folder):
         type_and_confirm(folder)
-        wait_for(f"the dialog in {folder}", lambda: os.path.realpath(name_of(look_in)) == os.path.realpath(folder))
+        wait_for(f"the dialog in {folder}",
+                 lambda: os.path.realpath(name_of(look_in)) == os.path.realpath(folder))
     type_and_confirm(name)
 
 
@@ -200,7 +200,7 @@ def save_through_dialog(program, filter_text, name):
 
 def editable_text(window, what):
     """The first field of `window` that takes typing (not a read-only log)."""
-    return wait_for(what, lambda: next(iter(n for n in find_all(window, "text") if is_editable(n)), None))
+    return wait_for(what, lambda: next((n for n in find_all(window, "text") if is_editable(n)), None))
 
 
 def show_layers_panel(editor):
@@ -213,18 +213,19 @@ def choose_layer(program, row_text):
     editor = editor_of(program)
     panel = show_layers_panel(editor)
     program.activate(editor)
-    click(find(panel, "list item", lambda n: n.split()[0:1] == row_text.split()[0:1] and
-               n.startswith(row_text), what=f"Layers row {row_text!r}"))
+    click(find(panel, "list item", lambda n: n == row_text or n.startswith(row_text + " "),
+               what=f"Layers row {row_text!r}"))
 
 
 def in_single_plane_mode(program):
-    """The "Layer filters" menu is open to a single plane only."""
+    """Waits for the single-plane mode, in which the "Layer filters" menu is enabled."""
     bar = find(editor_of(program), "menu bar")
     wait_for("the single-plane menus", lambda: is_enabled(find(bar, "menu item", "Layer filters")))
 
 
 def message_box(program, text, seconds=STEP_SECONDS):
-    """The message box showing `text` (None when it is not there after `seconds`)."""
+    """The message box showing `text`, waited for; with seconds=0 looked for once (None when it
+    is not there)."""
     def probe():
         for window in program.windows():
             if any(name_of(n) == text for n in find_all(window, "label")):
@@ -372,6 +373,14 @@ def tool_windows(check):
     program = check.start(fits_path)
     program.window("Editor - (FITS) " + fits_path)
 
+    def move_slider(window):
+        """A few steps up the window's slider: at its first position the tool changes nothing."""
+        slider = find(window, "slider", what=f"the slider of {name_of(window)!r}")
+        start = slider.queryValue().currentValue
+        for _ in range(5):
+            do_action(slider, "Increase")
+        wait_for("the slider moved", lambda: slider.queryValue().currentValue >= start + 5)
+
     def first_filter(window):
         filters = find(window, "combo box", what="the filter list")
         do_action(filters, "ShowMenu")
@@ -388,14 +397,6 @@ def tool_windows(check):
         apply_tool_window(program, items, caption, prepare)
     choose_layer(program, "Red")
     in_single_plane_mode(program)
-    def move_slider(window):
-        """A few steps up the window's slider: at its first position the tool changes nothing."""
-        slider = find(window, "slider", what=f"the slider of {name_of(window)!r}")
-        start = slider.queryValue().currentValue
-        for _ in range(5):
-            do_action(slider, "Increase")
-        wait_for("the slider moved", lambda: slider.queryValue().currentValue >= start + 5)
-
     for items, caption, prepare in [(("Layer filters", "Brightness..."), "Brightness", move_slider),
                                     (("Layer filters", "Gamma..."), "Gamma", move_slider),
                                     (("Layer filters", "Sharpening..."), "Sharpening", None)]:
@@ -483,6 +484,8 @@ def close_with_window_manager(program, window, closed):
         try:
             return wait_for(f"{name_of(window)!r} closed by the window manager", closed,
                             STEP_SECONDS if attempt == 2 else 5)
+        except TimeUp:
+            raise
         except StepFailed:
             if attempt == 2:
                 raise
@@ -515,7 +518,8 @@ def close_and_confirm(check):
     fits_path, bmp_path = check.path("close.fits"), check.path("close.bmp")
     files.make_fits(fits_path, 30, 20, seed=8)
     files.make_picture(bmp_path, 25, 15, seed=9)
-    for path_name, caption in [(fits_path, "Editor - (FITS) "), (bmp_path, "Editor - (BMP) ")]:
+    for path_name, caption, width in [(fits_path, "Editor - (FITS) ", "30 pix."),
+                                      (bmp_path, "Editor - (BMP) ", "25 pix.")]:
         log(f"with {os.path.basename(path_name)}: the launcher, then the editor")
         program = check.start(path_name)
         program.window(caption + path_name)
@@ -529,7 +533,7 @@ def close_and_confirm(check):
         wait_for("the question to close", lambda: not is_showing(question))
         expect(program.running(), "the program ended after No")
         editor = program.window(caption + path_name)
-        expect(find_all(editor, "label", lambda n: n.endswith(" pix.")), "the image is gone")
+        expect(find_all(editor, "label", width), "the image is gone")
         press(button(close_with_window_manager(program, editor, lambda: message_box(program, QUESTION, 0)),
                      "Yes"))
         code = program.wait_exit()
@@ -556,10 +560,6 @@ def dump_tree(program, path_name):
             out.write(f"(the tree could not be read: {error})\n")
 
 
-def on_time_limit(*_):
-    raise StepFailed(f"the path took longer than {PATH_SECONDS} s")
-
-
 def main():
     name = sys.argv[1]
     executable, folder = (os.path.abspath(a) for a in sys.argv[2:4])
@@ -569,16 +569,15 @@ def main():
         return SKIPPED
     os.makedirs(folder, exist_ok=True)
     log(f"path {name}: {function.__doc__.split(chr(10))[0]}")
-    signal.signal(signal.SIGALRM, on_time_limit)
-    signal.alarm(PATH_SECONDS)
+    desktop.limit_path(PATH_SECONDS)
     with Desktop(folder) as session:
-        check = Check(name, executable, folder, session)
+        check = Check(executable, folder)
         try:
             function(check)
             log("path held")
             return 0
         except Exception as error:
-            signal.alarm(0)
+            desktop.limit_path(0)
             log(f"FAILED: {error}")
             traceback.print_exc(file=sys.stdout)
             shot = os.path.join(folder, f"{name}-failure.png")
@@ -588,7 +587,7 @@ def main():
             log(f"screenshot {shot}; program output {os.path.join(folder, 'program.log')}")
             return 1
         finally:
-            signal.alarm(0)
+            desktop.limit_path(0)
             for program in check.programs:
                 program.kill()
 

@@ -114,15 +114,20 @@ def children(node):
     return found
 
 
-def descendants(node, showing_only=True, depth=60):
-    """Every node under `node` (depth first); hidden branches are left out unless asked."""
+# Roles whose children are rows of data (file names, folders, list entries), not controls.
+LISTS = {"list", "tree", "table", "tree table"}
+
+
+def descendants(node, showing_only=True, depth=60, into_lists=True):
+    """Every node under `node` (depth first); hidden branches are left out unless asked, the
+    rows of lists and trees when asked."""
     stack = [(child, 1) for child in reversed(children(node))]
     while stack:
         current, level = stack.pop()
         if showing_only and not is_showing(current):
             continue
         yield current
-        if level < depth:
+        if level < depth and (into_lists or role_of(current) not in LISTS):
             stack.extend((child, level + 1) for child in reversed(children(current)))
 
 

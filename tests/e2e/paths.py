@@ -109,7 +109,7 @@ def expect_slot_zero(program, expected, what):
 
 def expect_named_controls(window):
     """Every control of `window` a person can press has a name to be found by."""
-    unnamed = [f"{role_of(n)} at {extents(n)}" for n in descendants(window)
+    unnamed = [f"{role_of(n)} at {extents(n)}" for n in descendants(window, into_lists=False)
                if role_of(n) in PRESSABLE and not name_of(n).strip()]
     expect(not unnamed, f"controls without a name in {name_of(window)!r}: {unnamed}")
 
@@ -119,7 +119,7 @@ def expect_on_screen(window):
     wx, wy, ww, wh = extents(window)
     expect(ww > 0 and wh > 0 and wx >= 0 and wy >= 0 and wx + ww <= SCREEN[0] and wy + wh <= SCREEN[1],
            f"{name_of(window)!r} lies at {(wx, wy, ww, wh)}, not on the screen")
-    controls = [n for n in descendants(window)
+    controls = [n for n in descendants(window, into_lists=False)
                 if role_of(n) in PRESSABLE | {"combo box", "slider", "spin button", "text"}]
     expect(controls, f"{name_of(window)!r} shows no controls")
     for control in controls:
@@ -425,12 +425,15 @@ def save_through_dialog_path(check):
 
 
 @path("script_over_folder",
-      skip="the script editor's Run window is not built yet (script language issue); "
-           "this path runs once it is")
+      skip="needs the script editor's \"Run...\" button and the editor's Tools > \"Script "
+           "editor...\" item, which are not built yet; the path runs once they are")
 def script_over_folder(check):
     """A script run over a folder of three BMP files writes three numbered files in output/."""
-    folder = check.path("pictures")
-    os.makedirs(folder)
+    # The Run window's folder list starts at the home folder (run_path gives each path one of
+    # its own): the pictures lie in a folder there, as a person's pictures do.
+    home = os.path.realpath(os.environ["HOME"])
+    folder = os.path.join(home, "pictures")
+    os.makedirs(folder, exist_ok=True)
     inputs = []
     for i in range(3):
         path_name = os.path.join(folder, f"p{i}.bmp")
@@ -443,18 +446,30 @@ def script_over_folder(check):
     expect_named_controls(scripts)
     script = editable_text(scripts, "the script text")
     script.queryComponent().grabFocus()
+    wait_for("the script text to take the focus",
+             lambda: desktop.has_state(script, desktop.pyatspi.STATE_FOCUSED))
     type_text("save_bmp;")
+    wait_for("the script typed", lambda: "save_bmp;" in script.queryText().getText(0, -1))
     press(button(scripts, "Run..."))
     runner = program.window("Run")
     expect_named_controls(runner)
     every_file = find(runner, "radio button", "all files in the specified directory")
     if not is_checked(every_file):
         press(every_file)
-    # The folder is typed where the window takes a folder's name.
-    folder_field = editable_text(runner, "the folder field of the Run window")
-    folder_field.queryComponent().grabFocus()
-    type_text(folder)
-    types = find(runner, "combo box", what="the file type list")
+    # The folder: the list shows the home folder chosen; it is clicked, opened (Right), and
+    # "pictures" under it clicked.
+    folders = find(runner, "tree", what="the folder list of the Run window")
+    home_row = wait_for("the home folder chosen in the folder list", lambda: next(
+        (n for n in children(folders) if name_of(n) == os.path.basename(home) and
+         desktop.has_state(n, desktop.pyatspi.STATE_SELECTED)), None))
+    program.activate(runner)
+    click(home_row)
+    keys("Right")
+    below_home = extents(home_row)[1]
+    click(wait_for("the pictures folder under the home folder", lambda: next(
+        (n for n in children(folders) if name_of(n) == "pictures" and extents(n)[1] > below_home),
+        None)))
+    types = find(runner, "combo box", lambda n: n.endswith(")"), what="the file type list")
     if name_of(types) != "Bitmap (*.bmp)":
         do_action(types, "ShowMenu")
         click(find(types, "list item", "Bitmap (*.bmp)"))
@@ -463,13 +478,13 @@ def script_over_folder(check):
     written = [os.path.join(output, f"save00{i}.bmp") for i in (1, 2, 3)]
 
     def all_written():
-        missing = [p for p in written if not os.path.exists(p)]
+        missing = [os.path.basename(p) for p in written if not os.path.exists(p)]
         if missing:
             return f"missing {missing}"
         results = [files.picture_planes(p) for p in written]
         for source in inputs:
             if not any(files.difference(r, source) is None for r in results):
-                return f"no output file equals an input of size {source.shape}"
+                return f"no file of output/ equals the input of size {source.shape}"
         return None
     settle("three numbered files in output/", all_written)
 

@@ -7,7 +7,7 @@ namespace orv {
 
 void nameToolBarExtension(QToolBar* bar)
 {
-    // Qt's own name for the button; it exists from the toolbar's creation on.
+    // Qt makes the button together with the toolbar, under this object name.
     auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
     if (more && more->accessibleName().isEmpty()) more->setAccessibleName(QStringLiteral("More tools"));
 }

@@ -13,6 +13,7 @@
 
 #include "document/windows/editor_window.h"
 #include "frame/window_set.h"
+#include "platform/accessible_names.h"
 
 namespace orv {
 
@@ -336,6 +337,7 @@ void TForm11::buildEditorMenus()
     QHash<QString, QMenu*> menus;
     QHash<QString, QToolBar*> bars{{QStringLiteral("ToolBar1"), findChild<QToolBar*>(QStringLiteral("ToolBar1"))},
                                    {QStringLiteral("ToolBar2"), findChild<QToolBar*>(QStringLiteral("ToolBar2"))}};
+    for (QToolBar* bar : bars) orv::nameToolBarExtension(bar);
     // What each row became: its action (menu rows, key-only items, toolbar buttons' actions).
     std::vector<QAction*> made;
     const auto rows = orv::editorMenuRows();

@@ -424,9 +424,7 @@ def save_through_dialog_path(check):
         settle(f"{name + ending} read back", lambda: files.difference(read(written), expected, name + ending))
 
 
-@path("script_over_folder",
-      skip="needs the script editor's \"Run...\" button and the editor's Tools > \"Script "
-           "editor...\" item, which are not built yet; the path runs once they are")
+@path("script_over_folder")
 def script_over_folder(check):
     """A script run over a folder of three BMP files writes three numbered files in output/."""
     # The Run window's folder list starts at the home folder (run_path gives each path one of

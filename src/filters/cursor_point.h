@@ -10,6 +10,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <optional>
 
 namespace orv {
 
@@ -22,5 +23,11 @@ struct ImagePoint {
 // The image point of view point `view` at zoom slider position `zoomPosition` (1..40) and the
 // given view shift; saturated to the 32-bit range.
 ImagePoint viewToImagePoint(QPoint view, int zoomPosition, std::int32_t shiftX, std::int32_t shiftY);
+
+// The point "Center 3D view here" centres the 3D view on, for view point `view`: x = trunc(vx·z +
+// ViewShiftX) and y = trunc(vy·z + ViewShiftY), a row index counted from the top as the 3D view
+// counts it (0 = the top row); nothing unless 1 ≤ x ≤ width and 0 ≤ y ≤ height − 1.
+std::optional<ImagePoint> view3dCentrePoint(QPoint view, int zoomPosition, std::int32_t shiftX, std::int32_t shiftY,
+                                            std::int32_t width, std::int32_t height);
 
 } // namespace orv

@@ -15,26 +15,6 @@ namespace orv {
 
 namespace {
 
-// The cells of the square that hold samples: columns l0..l1 and plane rows r0..r1 (the rows
-// k = h − r + 1 counted from the top). Empty when l0 > l1 or r0 > r1.
-struct SquareCells {
-    std::int64_t l0 = 1, l1 = 0, r0 = 1, r1 = 0;
-    bool empty() const { return l0 > l1 || r0 > r1; }
-};
-
-SquareCells cellsInside(const ImagePlane& plane, int w, int h, ImagePoint centre, int half)
-{
-    SquareCells cells;
-    if (half <= 0 || !plane.covers(w, h)) return cells;
-    const std::int64_t k0 = std::max<std::int64_t>(1, std::int64_t{centre.y} - half);
-    const std::int64_t k1 = std::min<std::int64_t>(h, std::int64_t{centre.y} + half - 1);
-    cells.l0 = std::max<std::int64_t>(1, std::int64_t{centre.x} - half);
-    cells.l1 = std::min<std::int64_t>(w, std::int64_t{centre.x} + half - 1);
-    cells.r0 = h - k1 + 1;
-    cells.r1 = h - k0 + 1;
-    return cells;
-}
-
 // Σ (v − mean)² over n samples as four running sums (entry i goes to sum i mod 4), added as
 // (s0 + s1) + (s2 + s3). With SSE2 the four sums are two register pairs fed four samples at a
 // time; the arithmetic of every sum is the same as the plain loop's.
@@ -66,10 +46,23 @@ double squaredDeviations(const std::uint16_t* v, std::size_t n, double mean)
 
 } // namespace
 
+SpotCells spotCells(const ImagePlane& plane, int w, int h, ImagePoint centre, int half)
+{
+    SpotCells cells;
+    if (half <= 0 || !plane.covers(w, h)) return cells;
+    const std::int64_t k0 = std::max<std::int64_t>(1, std::int64_t{centre.y} - half);
+    const std::int64_t k1 = std::min<std::int64_t>(h, std::int64_t{centre.y} + half - 1);
+    cells.l0 = std::max<std::int64_t>(1, std::int64_t{centre.x} - half);
+    cells.l1 = std::min<std::int64_t>(w, std::int64_t{centre.x} + half - 1);
+    cells.r0 = h - k1 + 1;
+    cells.r1 = h - k0 + 1;
+    return cells;
+}
+
 SpotFigures spotStatistics(const ImagePlane& plane, int w, int h, ImagePoint centre, int half)
 {
     SpotFigures f;
-    const SquareCells cells = cellsInside(plane, w, h, centre, half);
+    const SpotCells cells = spotCells(plane, w, h, centre, half);
     if (!cells.empty()) {
         const std::size_t rows = static_cast<std::size_t>(cells.r1 - cells.r0 + 1);
         // First pass: n, Σv, Σv², min and max; v² fits 32 bits, the sums are kept in 64.

@@ -33,6 +33,15 @@ struct SpotFigures {
     std::optional<long double> contrast;
 };
 
+// The cells of the square around `centre` that hold samples: columns l0..l1 and plane rows
+// r0..r1 (the rows k = h − r + 1 counted from the top). Empty when half is 0, no cell lies inside
+// the image, or the plane does not hold w × h.
+struct SpotCells {
+    std::int64_t l0 = 1, l1 = 0, r0 = 1, r1 = 0;
+    bool empty() const { return l0 > l1 || r0 > r1; }
+};
+SpotCells spotCells(const ImagePlane& plane, int w, int h, ImagePoint centre, int half);
+
 // The figures of the square around `centre` of a w × h plane. An empty square (half 0, or no
 // cell inside the image) gives every figure 0 except min 65535 and the contrast −1. A plane
 // that does not hold w × h counts as holding no sample.

@@ -14,7 +14,10 @@ namespace {
 
 class PictureClick : public QObject {
 public:
-    PictureClick(QLabel* picture, std::function<void()> handler) : QObject(picture), handler_(std::move(handler)) {}
+    PictureClick(QLabel* picture, std::function<void()> handler) : QObject(picture), handler_(std::move(handler))
+    {
+        setObjectName(QStringLiteral("pictureClick"));  // marks the picture as one a click acts on
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -41,14 +44,21 @@ void showPinPicture(QLabel* picture, bool pinned)
 
 void onPictureClick(QLabel* picture, std::function<void()> handler)
 {
+    if (picture->accessibleName().isEmpty()) picture->setAccessibleName(picture->toolTip());
     picture->installEventFilter(new PictureClick(picture, std::move(handler)));
+}
+
+void onPinClick(QLabel* picture, std::function<void()> onClick)
+{
+    picture->setAccessibleName(QStringLiteral("Pin"));
+    onPictureClick(picture, std::move(onClick));
 }
 
 void setUpPinPicture(QLabel* picture, std::function<void()> onClick)
 {
     picture->setFixedSize(33, 33);
     picture->setCursor(Qt::PointingHandCursor);
-    onPictureClick(picture, std::move(onClick));
+    onPinClick(picture, std::move(onClick));
 }
 
 void togglePin(QLabel* picture, bool& pinned)

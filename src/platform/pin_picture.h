@@ -15,10 +15,14 @@ namespace orv {
 // from the program folder. A missing file leaves the picture empty.
 void showPinPicture(QLabel* picture, bool pinned);
 
-// Runs `handler` (guarded) when the left mouse button is pressed on `picture`.
+// Runs `handler` (guarded) when the left mouse button is pressed on `picture`. A picture that
+// has a hint is announced by screen readers under its hint.
 void onPictureClick(QLabel* picture, std::function<void()> handler);
 
-// Makes `picture` a window's pin: 33 × 33 with the hand cursor; a click runs `onClick`.
+// Makes `picture` a window's pin: a click runs `onClick`; screen readers announce it as "Pin".
+void onPinClick(QLabel* picture, std::function<void()> onClick);
+
+// Makes `picture` a window's pin (onPinClick) of 33 × 33 with the hand cursor.
 void setUpPinPicture(QLabel* picture, std::function<void()> onClick);
 
 // Toggles `pinned` and shows the picture of its new state.

@@ -30,6 +30,7 @@
 #include "document/windows/editor_window.h"
 #include "document/windows/selection_window.h"
 #include "document/windows/viewport_controls.h"
+#include "filters/cursor_fixture.h"
 #include "filter_fixtures.h"
 #include "filters/measurement_figures.h"
 #include "filters/spot_statistics.h"
@@ -47,26 +48,18 @@ using orv::test::makePlane;
 
 namespace {
 
-class ReadoutWindows : public orv::test::EditorTest {
+class ReadoutWindows : public orv::test::CursorReadoutTest {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        Form11->Image1->setMinimumSize(1, 1);
-        Form11->Image1->resize(40, 30);
-        Form11->TrackBar1->setValue(10);
-        Form11->ViewShiftX = Form11->ViewShiftY = 0;
-        orv::setViewCursorSource([this] { return cursor; });
-        Form16->PointPicked = false;
-        Form16->SpinEdit1->setValue(100);
+        CursorReadoutTest::SetUp();
         resetCalibration();
     }
     void TearDown() override
     {
-        orv::setViewCursorSource({});
         for (Form* f : {static_cast<Form*>(Form16), static_cast<Form*>(Form19), static_cast<Form*>(Form59)}) f->Hide();
         resetCalibration();
-        EditorTest::TearDown();
+        CursorReadoutTest::TearDown();
     }
     static void resetCalibration()
     {
@@ -95,8 +88,6 @@ protected:
         cursor = {vx, vy};
         Form16->Timer1Timer();
     }
-
-    QPoint cursor{0, 0};
 };
 
 constexpr int W = 12, H = 9;

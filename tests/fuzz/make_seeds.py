@@ -5,7 +5,8 @@ Usage: make_seeds.py FOLDER
 Picture seeds are the fixtures of the normal suite (tests/reference/image_fixtures.py, made by
 Pillow, ImageMagick and by hand), also for the browser's thumbnails; FITS files, undo slot files,
 channel snapshots, settings, task lists, frequency domain files, plug-in containers, palette files
-and the converter's files are written here in their layouts; JPEG 2000 files and an icon by Pillow.
+and the converter's files are written here in their layouts; JPEG 2000 files and an icon by Pillow;
+the rich-text seeds are the shipped help pages and two scripts.
 """
 import os
 import shutil
@@ -161,3 +162,16 @@ with tempfile.TemporaryDirectory() as modules:
     for name in ["main64.lcf", "main32.lcf", "short.lcf"]:
         with open(os.path.join(modules, name), "rb") as f:
             seed("fuzz_language_file", name, f.read())
+
+# Script files and help pages: the shipped help pages, a script in a rich-edit control's style
+# and a plain script.
+help_pages = os.path.join(here, "..", "..", "resources", "help1")
+for name in sorted(os.listdir(help_pages)):
+    with open(os.path.join(help_pages, name), "rb") as f:
+        seed("fuzz_rich_text", name.replace(" ", "_"), f.read())
+seed("fuzz_rich_text", "script.rtf",
+     b"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}\r\n"
+     b"{\\colortbl ;\\red0\\green0\\blue255;\\red0\\green128\\blue0;}\r\n"
+     b"{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1\\pard\\cf1\\b\\f0\\fs20 crop\\cf0\\b0 (1;2;3;4);\\par\r\n"
+     b"\\cf2\\i // caf\\'e9 \\u8364?{\\pict\\bin3 abc}\\cf0\\i0\\tab\\line x\\par\r\n}\r\n")
+seed("fuzz_rich_text", "plain.txt", b"undo(0);\r\nlayer(1);\r\nbrightness(500);\r\n")

@@ -272,6 +272,9 @@ QWidget* TForm26::buildViewportTab()
     info->layout()->addWidget(JvEdit1);
     JvColorButton1 = named(new orv::ColourButton(QColor(0, 225, 0)), "JvColorButton1");
     JvColorButton2 = named(new orv::ColourButton(QColor(0, 0, 0)), "JvColorButton2");
+    // The buttons show their colours; screen readers announce the captions beside them.
+    JvColorButton1->setAccessibleName(QStringLiteral("Font color"));
+    JvColorButton2->setAccessibleName(QStringLiteral("Background color"));
     rowOf(info, {label(QStringLiteral("Font color")), JvColorButton1, label(QStringLiteral("Background color")),
                  JvColorButton2});
     JvSpinEdit1 = spin("JvSpinEdit1", 10, 72, 12, nullptr);

@@ -1,5 +1,6 @@
 #include "document/windows/editor_menus.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QHash>
 #include <QKeySequence>
@@ -12,6 +13,7 @@
 
 #include "document/windows/editor_window.h"
 #include "frame/window_set.h"
+#include "platform/accessible_names.h"
 
 namespace orv {
 
@@ -40,7 +42,7 @@ const EditorMenuRow kRows[] = {
     // ---- View: each item presses its toggle and shows the window ----
     {"MainMenu1", "View1", "View", "", kMenu},
     {"View1", "Histogram1", "Histogram", "Ctrl+F1", 0, nullptr, 12, true, "ToolButton1"},
-    {"View1", "Histogramarea1", "Histogram (area)", "Ctrl+F2", 0, nullptr, 77, false},
+    {"View1", "Histogramarea1", "Histogram (area)", "Ctrl+F2", 0, nullptr, 77, true},
     {"View1", "Zoom1", "Zoom", "Ctrl+F3", 0, nullptr, 14, true, "ToolButton9"},
     // Ctrl+F3 belongs to "Zoom": a key on two items would reach neither.
     {"View1", "Statistics1", "Statistics", "", 0, nullptr, 16, true, "ToolButton10"},
@@ -78,7 +80,7 @@ const EditorMenuRow kRows[] = {
     {"Rotate1", "Freerotate1", "Free rotation...", "", kModal, nullptr, 87, true},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Addlogo1", "Add logo...", "", 0, nullptr, 31, true},
-    {"Image3", "Scattergram1", "Scattergram..."},
+    {"Image3", "Scattergram1", "Scattergram...", "", 0, &E::Scattergram1Click, 74, true},
     {"Image3", "", "", "", kSeparator},
     {"Image3", "Removedarkframe1", "Remove dark frame...", "", 0, &E::Removedarkframe1Click},
     {"Image3", "Removeoverburns1", "Remove overexposures...", "", 0, nullptr, 66, true},
@@ -109,7 +111,7 @@ const EditorMenuRow kRows[] = {
     {"Optimizehistogram1", "CDF1", "CDF", "", 0, &E::CDF1Click},
     {"Filters1", "", "", "", kSeparator},
     {"Filters1", "Sharpening1", "Sharpening...", "", 0, nullptr, 73, true},
-    {"Filters1", "Houghtransform1", "Hough transform...", "", 0, nullptr, 69, false},
+    {"Filters1", "Houghtransform1", "Hough transform...", "", 0, nullptr, 69, true},
     {"Filters1", "Frequencydomain1", "Frequency domain", "", kMenu},
     {"Frequencydomain1", "FFT1", "FFT (512x512)", "", 0, &E::FFT1Click},
     {"Frequencydomain1", "FFT3", "FFT...", "", 0, nullptr, 81, true},
@@ -165,7 +167,7 @@ const EditorMenuRow kRows[] = {
     {"Decorations1", "emplates1", "Add text...", "", 0, nullptr, 84, true},
     // ---- Tools ----
     {"MainMenu1", "Tools1", "Tools", "", kMenu},
-    {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, false},
+    {"Tools1", "Scripteditor1", "Script editor...", "", 0, nullptr, 78, true},
     {"Tools1", "N3Dimageanaglyph1", "3D image (anaglyph)...", "", 0, nullptr, 55, true},
     {"Tools1", "Removeredeyeseffect1", "Remove red eyes effect...", "", 0, nullptr, 68, true},
     {"Tools1", "Removeredeyeseffectauto1", "Remove red eyes effect (auto)", "", 0, &E::Removeredeyeseffectauto1Click},
@@ -193,7 +195,7 @@ const EditorMenuRow kRows[] = {
     {"Invis1", "Zoomout1", "Zoom out", "PgDown", 0, &E::Zoomout1Click},
     // ---- Toolbar: window toggles ----
     {"ToolBar1", "ToolButton1", "Histogram", "", kToggle, nullptr, 12, true},
-    {"ToolBar1", "ToolButton16", "Histogram (area)", "", kToggle, nullptr, 77, false},
+    {"ToolBar1", "ToolButton16", "Histogram (area)", "", kToggle, nullptr, 77, true},
     {"ToolBar1", "ToolButton9", "Zoom", "", kToggle, nullptr, 14, true},
     {"ToolBar1", "ToolButton10", "PSF", "", kToggle, nullptr, 16, true},
     {"ToolBar1", "ToolButton6", "Densitogram", "", kToggle, nullptr, 32, true},
@@ -205,6 +207,7 @@ const EditorMenuRow kRows[] = {
     {"ToolBar1", "ToolButton47", "Contrast curves", "", kToggle | kModal, nullptr, 97, true},
     {"ToolBar1", "ToolButton5", "Clipboard", "", kToggle, nullptr, 20, true},
     {"ToolBar1", "ToolButton18", "Undo", "", kButton | kOwnWiring},
+    {"ToolBar1", "CheckBox2", "undo", "", kOwnWiring},
     // ---- "Shortcuts" bar: one-click operations ----
     {"ToolBar2", "ToolButton19", "Less brightness", "", kButton, &E::RToolsButtons1},
     {"ToolBar2", "ToolButton20", "More brightness", "", kButton, &E::RToolsButtons2},
@@ -231,6 +234,24 @@ const EditorMenuRow kRows[] = {
     {"ToolBar2", "ToolButton41", "Crop active window", "", kButton, &E::ToolButton41Click},
     {"ToolBar2", "ToolButton7", "Add frame", "", kButton, nullptr, 61, true},
     {"ToolBar2", "ToolButton12", "Add text", "", kButton, nullptr, 84, true},
+    // ---- Pop-up menu of the view (the view's code opens it: the opening records the point) ----
+    {"Image1", "PopupMenu1", "", "", kMenu | kPopup | kOwnWiring},
+    {"PopupMenu1", "Fitwidth1", "Fit width", "", 0, &E::Fitwidth1Click},
+    {"PopupMenu1", "Fitheight1", "Fit height", "", 0, &E::Fitheight1Click},
+    {"PopupMenu1", "", "", "", kSeparator},
+    {"PopupMenu1", "Center1", "Center", "", 0, &E::Center1Click},
+    {"PopupMenu1", "Centerhere1", "Center here", "", 0, &E::Centerhere1Click},
+    {"PopupMenu1", "Align3Dview1", "Center 3D view here", "", 0, &E::Align3Dview1Click, 43, true},
+    {"PopupMenu1", "", "", "", kSeparator},
+    {"PopupMenu1", "Zoomin2", "Zoom in", "", 0, &E::Zoomin2Click},
+    {"PopupMenu1", "Zoomout2", "Zoom out", "", 0, &E::Zoomout2Click},
+    {"PopupMenu1", "N111", "Zoom 1:1", "", 0, &E::N111Click},
+    {"PopupMenu1", "", "", "", kSeparator | kHidden},
+    // Its save dialog would save nothing: kept hidden, without a command.
+    {"PopupMenu1", "Saveactivewindow1", "Save active window...", "", kHidden},
+    // ---- Pop-up menu of the Info list ----
+    {"ListBox1", "PopupMenu4", "", "", kMenu | kPopup},
+    {"PopupMenu4", "Save2", "Save to TXT...", "", 0, &E::Save2Click},
 };
 // clang-format on
 
@@ -249,14 +270,24 @@ bool isToolbar(const EditorMenuRow& row)
 }
 
 // The row does something by itself (before the layout's hiding and the submenus are considered).
+// A row whose window is not built reaches nothing, even through a handler of its own.
 bool reachesSomething(const EditorMenuRow& row)
 {
-    return row.handler || (row.flags & kOwnWiring) || (row.opens && row.ready);
+    if (row.opens && !row.ready) return false;
+    return row.handler || (row.flags & kOwnWiring) || row.opens;
+}
+
+MenuCommandObserver& commandObserver()
+{
+    static MenuCommandObserver observer;
+    return observer;
 }
 
 } // namespace
 
 std::span<const EditorMenuRow> editorMenuRows() { return kRows; }
+
+void setMenuCommandObserver(MenuCommandObserver observer) { commandObserver() = std::move(observer); }
 
 } // namespace orv
 
@@ -306,10 +337,19 @@ void TForm11::buildEditorMenus()
     QHash<QString, QMenu*> menus;
     QHash<QString, QToolBar*> bars{{QStringLiteral("ToolBar1"), findChild<QToolBar*>(QStringLiteral("ToolBar1"))},
                                    {QStringLiteral("ToolBar2"), findChild<QToolBar*>(QStringLiteral("ToolBar2"))}};
+    for (QToolBar* bar : bars) orv::nameToolBarExtension(bar);
     // What each row became: its action (menu rows, key-only items, toolbar buttons' actions).
     std::vector<QAction*> made;
     const auto rows = orv::editorMenuRows();
     made.reserve(rows.size());
+    // Every command of a row: a toggle follows its button, an item or button runs its handler or
+    // shows its window.
+    auto run = [this](const EditorMenuRow& row, QToolButton* toggle, bool down) {
+        if (const orv::MenuCommandObserver& observer = orv::commandObserver(); observer && observer(row, down)) return;
+        if (toggle) toggleWindow(toggle, row, down);
+        else if (row.handler) (this->*row.handler)();
+        else openFromMenu(row);
+    };
 
     for (const EditorMenuRow& row : rows) {
         const QString name = QString::fromLatin1(row.name);
@@ -323,13 +363,25 @@ void TForm11::buildEditorMenus()
             if (!control) control = button = makeToolButton(row.name, caption);
             if (button && (row.flags & orv::kToggle)) {
                 button->setCheckable(true);
-                onSignal(button, &QToolButton::clicked, [this, button, &row](bool down) { toggleWindow(button, row, down); });
-            } else if (button && row.handler) {
-                onSignal(button, &QToolButton::clicked, [this, &row] { (this->*row.handler)(); });
-            } else if (button && row.opens) {
-                onSignal(button, &QToolButton::clicked, [this, &row] { openFromMenu(row); });
+                onSignal(button, &QToolButton::clicked, [run, button, &row](bool down) { run(row, button, down); });
+            } else if (button && (row.handler || row.opens)) {
+                onSignal(button, &QToolButton::clicked, [run, &row] { run(row, nullptr, true); });
             }
             action = bar->addWidget(control);
+        } else if (row.flags & orv::kPopup) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            action = menu->menuAction();
+            QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.parent));
+            if (control && !(row.flags & orv::kOwnWiring)) {
+                // A scroll area reports the point in its viewport's coordinates.
+                auto* area = qobject_cast<QAbstractScrollArea*>(control);
+                QWidget* surface = area ? area->viewport() : control;
+                control->setContextMenuPolicy(Qt::CustomContextMenu);
+                onSignal(control, &QWidget::customContextMenuRequested,
+                         [menu, surface](const QPoint& at) { menu->popup(surface->mapToGlobal(at)); });
+            }
         } else if (QLatin1String(row.parent) == QLatin1String("Invis1")) {
             action = new QAction(caption, this);
             addAction(action);
@@ -351,10 +403,8 @@ void TForm11::buildEditorMenus()
         if (row.flags & orv::kCheckable) action->setCheckable(true);
         if (row.flags & orv::kChecked) action->setChecked(true);
         if (row.flags & orv::kDisabled) action->setEnabled(false);
-        if (!orv::isToolbar(row) && !(row.flags & (orv::kMenu | orv::kSeparator))) {
-            if (row.handler) onSignal(action, &QAction::triggered, [this, &row] { (this->*row.handler)(); });
-            else if (row.opens) onSignal(action, &QAction::triggered, [this, &row] { openFromMenu(row); });
-        }
+        if (!orv::isToolbar(row) && !(row.flags & (orv::kMenu | orv::kSeparator)) && (row.handler || row.opens))
+            onSignal(action, &QAction::triggered, [run, &row] { run(row, nullptr, true); });
         made.push_back(action);
     }
 
@@ -414,6 +464,18 @@ void TForm11::buildEditorMenus()
     Zoomout1 = item("Zoomout1");
     Centering1 = item("Centering1");
     ToolButton5 = findChild<QToolButton*>(QStringLiteral("ToolButton5"));
+    PopupMenu1 = menu("PopupMenu1");
+    Fitwidth1 = item("Fitwidth1");
+    Fitheight1 = item("Fitheight1");
+    Center1 = item("Center1");
+    Centerhere1 = item("Centerhere1");
+    Align3Dview1 = item("Align3Dview1");
+    Zoomin2 = item("Zoomin2");
+    Zoomout2 = item("Zoomout2");
+    N111 = item("N111");
+    Saveactivewindow1 = item("Saveactivewindow1");
+    PopupMenu4 = menu("PopupMenu4");
+    Save2 = item("Save2");
 }
 
 QAction* TForm11::menuItem(const char* name) const

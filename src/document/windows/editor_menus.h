@@ -1,5 +1,5 @@
 // The editor's command layout as one table: the main menu, the hidden key-only items, the toolbar
-// of window toggles and the "Shortcuts" bar.
+// of window toggles, the "Shortcuts" bar and the pop-up menus of the view and of the Info list.
 //
 // Every row names its place (the menu or toolbar that holds it), its object name, caption and
 // keys, and what it does: a handler of the editor, or the number of the window it shows. A row
@@ -12,9 +12,14 @@
 // with kModal), or runs the row's handler instead when it has one; releasing hides it, and the
 // window's hiding releases the button. A View item with `presses` set presses that toggle (without
 // running its handler) and shows its window.
+//
+// A pop-up menu (kPopup) is a row whose parent is the control it belongs to; its items are rows
+// below it. The menu opens on the control's context-menu request, unless the row is kOwnWiring
+// (the control's own code opens it, e.g. to record where it opened).
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 
 class TForm11;
@@ -32,11 +37,13 @@ enum EditorMenuFlag : unsigned {
     kModal = 1u << 7,      // the window is shown modally
     kOwnWiring = 1u << 8,  // connected by the code that owns the control (counts as reachable)
     kButton = 1u << 9,     // a plain toolbar button (rows of "ToolBar1" and "ToolBar2")
+    kPopup = 1u << 10,     // a pop-up menu of the control named as the parent (with kMenu)
 };
 
 struct EditorMenuRow {
     // Object name of the menu or toolbar that holds the row: "MainMenu1" for the menu bar,
-    // "Invis1" for key-only items that belong to the window, "ToolBar1", "ToolBar2".
+    // "Invis1" for key-only items that belong to the window, "ToolBar1", "ToolBar2"; for a pop-up
+    // menu, the control it pops up on.
     const char* parent;
     // Object name of the item, submenu or button (empty for separators).
     const char* name;
@@ -47,7 +54,8 @@ struct EditorMenuRow {
     unsigned flags = 0;
     // The editor's handler of the command, or nullptr.
     void (TForm11::*handler)() = nullptr;
-    // Number N of the window "FormN" the row shows, and whether that window is built.
+    // Number N of the window "FormN" the row shows (itself, or through its handler), and whether
+    // that window is built; a row whose window is not built stays hidden.
     int opens = 0;
     bool ready = false;
     // A View item: the toggle button it presses.
@@ -56,5 +64,11 @@ struct EditorMenuRow {
 
 // All rows, in menu order.
 std::span<const EditorMenuRow> editorMenuRows();
+
+// Watches the commands the rows start (tests): while set, every command (an item triggered, a
+// button clicked, a toggle pressed (`down`) or released) is handed to the observer first and runs
+// only when the observer returns false. An empty function removes it.
+using MenuCommandObserver = std::function<bool(const EditorMenuRow& row, bool down)>;
+void setMenuCommandObserver(MenuCommandObserver observer);
 
 } // namespace orv

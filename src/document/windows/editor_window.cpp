@@ -78,7 +78,6 @@ TForm11::TForm11() : Form(11, QStringLiteral("Editor"), FormKind::TopLevel, QSiz
     buildShortcutControls();
     buildEditorMenus();
     buildShellControls();
-    tools->addWidget(CheckBox2);
     buildDisplayControls();
     buildViewportControls();
     buildSelectionControls();

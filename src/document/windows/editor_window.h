@@ -167,6 +167,9 @@ public:
     void Button7Click();
     // "Center here": the point where the view's pop-up opened moves to the middle.
     void Centerhere1Click();
+    // "Center 3D view here": shows the 3D view and, when the point where the view's pop-up
+    // opened lies on the image, centres the 3D view on it (orv::view3dCentrePoint).
+    void Align3Dview1Click();
     // The view's pop-up opens at `viewPoint` (view-local pixels, signed).
     void PopupMenu1Popup(QPoint viewPoint);
     // Pan arrows beside (vertical) and below (horizontal) the overview: 10 image pixels.
@@ -215,8 +218,7 @@ public:
     QPushButton* Button5 = nullptr;
     // The deferred redraw of the display window (500 ms, disabled until a slider moves).
     QTimer* Timer2 = nullptr;
-    // The view's pop-up menu and its items; "Center 3D view here" and the hidden "Save active
-    // window..." are connected by the menus.
+    // The view's pop-up menu and its items (made by the menu table; the view opens it).
     QMenu* PopupMenu1 = nullptr;
     QAction* Fitwidth1 = nullptr;
     QAction* Fitheight1 = nullptr;
@@ -480,6 +482,15 @@ public:
     QAction* menuItem(const char* name) const;
     // "File" > "Exit": the editor's close, with its question and shut-down rule.
     void Exit1Click();
+    // The Info list's pop-up menu and its one item "Save to TXT...".
+    QMenu* PopupMenu4 = nullptr;
+    QAction* Save2 = nullptr;
+    // What the save dialog of "Save to TXT..." remembers between showings.
+    orv::FileDialogMemory infoListSaveDialog;
+    // "Save to TXT...": the Info list's rows as lines of a text file (UTF-8, CR LF) chosen in the
+    // save dialog; an existing file is replaced only after Yes to the overwrite question, and a
+    // failed write names the file and the reason and leaves the old file.
+    void Save2Click();
     // Key-only items: the Selection window's " Select all    ", " Unselect all", " Invert         ".
     void SelectAll1Click();
     void UnselectAll1Click();
@@ -612,6 +623,8 @@ public:
     // N × N power-spectrum image (a committing redraw) and the spectrum is emptied. Refuses an
     // image above N × N with a message, changing nothing.
     void FastFourierTransform2();
+    // "Scattergram..." (colour mode): shows the "Scattergram" window and counts the scattergram.
+    void Scattergram1Click();
 
     // ---- Decorations and generated images ---------------------------------------------------
     // Draws `text` into the three colour planes (ChannelSize entry 1): x its left edge (alignment

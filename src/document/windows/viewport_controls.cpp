@@ -79,6 +79,9 @@ UpDownArrows::UpDownArrows(Qt::Orientation orientation, QWidget* parent) : QWidg
     prev_->setArrowType(vertical ? Qt::DownArrow : Qt::LeftArrow);
     next_->setAutoRepeat(true);
     prev_->setAutoRepeat(true);
+    // The arrows show no caption: screen readers announce their directions.
+    next_->setAccessibleName(vertical ? QStringLiteral("Up") : QStringLiteral("Right"));
+    prev_->setAccessibleName(vertical ? QStringLiteral("Down") : QStringLiteral("Left"));
     layout->addWidget(next_);
     layout->addWidget(prev_);
     connect(next_, &QToolButton::clicked, this, [this] { emit clicked(TUDBtnType::btNext); });

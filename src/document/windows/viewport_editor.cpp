@@ -1,6 +1,7 @@
 // The editor's viewport and display window: zoom slider and gauge, zoom buttons and menu items,
 // mouse wheel, fit, centre, "Center here", pan arrows, overview click, the shift and ADU fields,
-// the display-window sliders with their deferred redraw, "Linear" and "Auto".
+// the display-window sliders with their deferred redraw, "Linear" and "Auto", and "Center 3D view
+// here".
 //
 // All of these change only view fields and redraw with CommitOnDraw cleared, so none of them
 // commits the edited plane or takes an undo snapshot.
@@ -17,14 +18,18 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <optional>
+
 #include "core/rounding.h"
 #include "document/view_render.h"
 #include "document/viewport.h"
 #include "document/windows/bitmap_view.h"
 #include "document/windows/editor_window.h"
 #include "document/windows/viewport_controls.h"
+#include "filters/cursor_point.h"
 #include "filters/windows/loupe_window.h"
 #include "filters/windows/statistics_window.h"
+#include "filters/windows/view_3d_window.h"
 #include "frame/settings_window.h"
 
 namespace {
@@ -102,28 +107,8 @@ void TForm11::buildViewportControls()
     Timer2->setInterval(displayRedrawDelayMs);
     onSignal(Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
 
-    // The view's pop-up menu; opening it records the point (view-local, signed).
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [&](const char* name, const char* caption, void (TForm11::*handler)()) {
-        QAction* a = PopupMenu1->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        if (handler) onSignal(a, &QAction::triggered, [this, handler] { (this->*handler)(); });
-        return a;
-    };
-    Fitwidth1 = item("Fitwidth1", "Fit width", &TForm11::Fitwidth1Click);
-    Fitheight1 = item("Fitheight1", "Fit height", &TForm11::Fitheight1Click);
-    PopupMenu1->addSeparator();
-    Center1 = item("Center1", "Center", &TForm11::Center1Click);
-    Centerhere1 = item("Centerhere1", "Center here", &TForm11::Centerhere1Click);
-    Align3Dview1 = item("Align3Dview1", "Center 3D view here", nullptr);
-    PopupMenu1->addSeparator();
-    Zoomin2 = item("Zoomin2", "Zoom in", &TForm11::Zoomin2Click);
-    Zoomout2 = item("Zoomout2", "Zoom out", &TForm11::Zoomout2Click);
-    N111 = item("N111", "Zoom 1:1", &TForm11::N111Click);
-    PopupMenu1->addSeparator()->setVisible(false);
-    Saveactivewindow1 = item("Saveactivewindow1", "Save active window...", nullptr);
-    Saveactivewindow1->setVisible(false);
+    // The view's pop-up menu (made by the menu table); opening it records the point (view-local,
+    // signed).
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     onSignal(Image1, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
         PopupMenu1Popup(at);
@@ -239,6 +224,14 @@ void TForm11::Centerhere1Click()
     const long double z = orv::zoomFactor(TrackBar1->value());
     setShift(orv::centreHereShift(shift(), PopupX, PopupY, Image1->width(), Image1->height(), z));
     viewOnlyRedraw();
+}
+
+void TForm11::Align3Dview1Click()
+{
+    Form43->Show();
+    const std::optional<orv::ImagePoint> at =
+        orv::view3dCentrePoint(QPoint(PopupX, PopupY), TrackBar1->value(), ViewShiftX, ViewShiftY, ImageWidth, ImageHeight);
+    if (at) Form43->MoveToPosition(at->x, at->y);
 }
 
 void TForm11::PopupMenu1Popup(QPoint viewPoint)

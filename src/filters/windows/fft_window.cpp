@@ -30,6 +30,7 @@
 #include "filters/windows/wiener_filter_window.h"
 #include "formats/windows/editor_file_commands.h"
 #include "frame/startup.h"
+#include "platform/accessible_names.h"
 
 TForm37* Form37 = nullptr;
 
@@ -148,6 +149,7 @@ void TForm37::buildMenus()
     ToolBar1 = addToolBar(QStringLiteral("Tools"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
+    orv::nameToolBarExtension(ToolBar1);
     auto tool = [this](const char* name, const QString& hint) {
         auto* b = new QToolButton(ToolBar1);
         b->setObjectName(QLatin1String(name));

@@ -39,7 +39,7 @@ TForm67::TForm67() : Form(67, QStringLiteral("Color balance"), FormKind::Tool)
     Image1->setFixedSize(32, 32);
 
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
-    orv::onPictureClick(Image1, [this] { Image1Click(); });
+    orv::onPinClick(Image1, [this] { Image1Click(); });
 }
 
 void TForm67::FormCreate() { startupTick(); }

@@ -16,6 +16,7 @@ void setUpColourShape(QLabel* shape, std::function<void()> onClick)
     shape->setAutoFillBackground(true);
     if (onClick) {
         shape->setCursor(Qt::PointingHandCursor);
+        shape->setAccessibleName(QStringLiteral("Color"));  // the caption beside the shape
         onPictureClick(shape, std::move(onClick));
     }
 }

@@ -67,7 +67,7 @@ TForm25::TForm25() : Form(25, QStringLiteral("Decolorize"), FormKind::Tool)
     onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
     onSignal(SpinEdit1, &QSpinBox::valueChanged, [this] { SpinEdit1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
-    orv::onPictureClick(Image1, [this] { Image1Click(); });
+    orv::onPinClick(Image1, [this] { Image1Click(); });
 }
 
 void TForm25::FormCreate()

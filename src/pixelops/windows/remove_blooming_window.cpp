@@ -32,7 +32,7 @@ TForm83::TForm83() : Form(83, QStringLiteral("Remove blooming"), FormKind::Tool)
 
     onSignal(TrackBar1, &QSlider::valueChanged, [this] { TrackBar1Change(); });
     onSignal(Button1, &QPushButton::clicked, [this] { Button1Click(); });
-    orv::onPictureClick(Image1, [this] { Image1Click(); });
+    orv::onPinClick(Image1, [this] { Image1Click(); });
 }
 
 void TForm83::FormCreate() { startupTick(); }

@@ -12,6 +12,7 @@
 #include "document/windows/editor_window.h"
 #include "filters/windows/filtering_masks_window.h"
 #include "frame/startup.h"
+#include "platform/accessible_names.h"
 #include "pixelops/tone.h"
 #include "pixelops/windows/binning_window.h"
 #include "pixelops/windows/brightness_window.h"
@@ -55,6 +56,7 @@ void gammaStep(long double g)
 TForm57::TForm57() : Form(57, QStringLiteral("Tools - shortcuts"), FormKind::Tool)
 {
     ToolBar1 = addControl<QToolBar>("ToolBar1");
+    orv::nameToolBarExtension(ToolBar1);
     ToolButton1 = addButton("ToolButton1", "Less brightness", 0, &TForm57::ToolButton1Click);
     ToolButton2 = addButton("ToolButton2", "More brightness", 1, &TForm57::ToolButton2Click);
     ToolButton3 = addButton("ToolButton3", "Gamma (-)", 2, &TForm57::ToolButton3Click);
@@ -86,6 +88,7 @@ QToolButton* TForm57::addButton(const char* name, const char* hint, int image, v
     auto* button = new QToolButton(ToolBar1);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
+    button->setAccessibleName(QString::fromLatin1(hint));  // the button shows only its picture
     button->setFixedWidth(24);
     button->setProperty("imageIndex", image);
     ToolBar1->addWidget(button);

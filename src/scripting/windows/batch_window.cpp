@@ -11,19 +11,13 @@
 #include "formats/windows/editor_file_commands.h"
 #include "formats/windows/second_image.h"
 #include "frame/startup.h"
+#include "scripting/windows/menu_item.h"
 #include "scripting/windows/add_images_window.h"
 #include "scripting/windows/animated_gif_window.h"
 
 TForm63* Form63 = nullptr;
 
 namespace {
-
-QAction* menuItem(QMenu* menu, const char* name, const char* caption)
-{
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
 
 QProgressBar* gauge(QWidget* parent, const char* name)
 {
@@ -40,24 +34,24 @@ TForm63::TForm63() : Form(63, QStringLiteral("Batch"), FormKind::Tool, QSize(420
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
-    Open1 = menuItem(file, "Open1", "Open...");
+    Open1 = orv::addMenuItem(file, "Open1", "Open...");
     QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
     action->setObjectName(QStringLiteral("Action1"));
-    Addimages1 = menuItem(action, "Addimages1", "Add images....");
-    Alignimages1 = menuItem(action, "Alignimages1", "Align images...");
+    Addimages1 = orv::addMenuItem(action, "Addimages1", "Add images....");
+    Alignimages1 = orv::addMenuItem(action, "Alignimages1", "Align images...");
     Alignimages1->setVisible(false);
-    ExporttoanimatedGIF1 = menuItem(action, "ExporttoanimatedGIF1", "Export to animated GIF...");
+    ExporttoanimatedGIF1 = orv::addMenuItem(action, "ExporttoanimatedGIF1", "Export to animated GIF...");
 
     ListBox1 = addControl<QListWidget>("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Removeitem1 = menuItem(PopupMenu1, "Removeitem1", "Remove item");
+    Removeitem1 = orv::addMenuItem(PopupMenu1, "Removeitem1", "Remove item");
     Removeitem1->setShortcut(QKeySequence(Qt::Key_Delete));
     Removeitem1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     ListBox1->addAction(Removeitem1);
-    Clearlist1 = menuItem(PopupMenu1, "Clearlist1", "Clear list");
+    Clearlist1 = orv::addMenuItem(PopupMenu1, "Clearlist1", "Clear list");
 
     Gauge1 = gauge(body(), "Gauge1");
     Gauge2 = gauge(body(), "Gauge2");

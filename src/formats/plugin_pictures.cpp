@@ -31,8 +31,6 @@ namespace {
 
 QString badData() { return QStringLiteral("Error in bitmap data"); }
 
-// Pictures worth several threads are copied and converted on all of them; each row is written once.
-
 PictureResult refusal(QString why)
 {
     PictureResult r;
@@ -54,7 +52,8 @@ std::uint8_t sampleAt(const std::uint8_t* p, int k)
 }
 
 // Copies the rows of the container into `picture`: colour from the first three samples, grey
-// (through `grey`, 256 entries of red, green, blue) from the first.
+// (through `grey`, 256 entries of red, green, blue) from the first. Pictures worth several
+// threads are copied on all of them; each row is written once.
 template <bool Sixteen>
 void copyRows(const TImageContainer& image, int samples, const std::uint8_t* grey, QImage& picture)
 {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "acquisition/clock.h"
+#include "core/parallel.h"
 #include "core/rounding.h"
 #include "core/text_format.h"
 
@@ -21,9 +22,6 @@ using Histogram = std::array<std::int64_t, 256>;
 // Red, green and blue (0, 1, 2).
 using ChannelHistograms = std::array<Histogram, 3>;
 using ChannelTables = std::array<ByteTable, 3>;
-
-// Frames from this many pixels on are worked on all cores; smaller ones are not worth a team.
-constexpr std::int64_t kParallelPixels = 1 << 16;
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
@@ -50,7 +48,7 @@ std::int64_t motionArea(int width, int height)
     return width > 1 && height > 1 ? std::int64_t(width - 1) * (height - 1) : std::int64_t(width) * height;
 }
 
-bool worthThreads(const QImage& frame) { return std::int64_t(frame.width()) * frame.height() >= kParallelPixels; }
+bool worthThreads(const QImage& frame) { return orv::worthThreads(std::int64_t(frame.width()) * frame.height()); }
 
 ByteTable identityTable()
 {

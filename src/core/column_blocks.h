@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/parallel.h"
 #include "core/progress.h"
 
 namespace orv {
 
 namespace column_blocks_detail {
-// Below this many samples one thread does the work: starting threads would cost more.
-inline constexpr std::int64_t kParallelMinSamples = 1 << 16;
 // At most this many blocks, each holding at least kBlockMinSamples samples, so that a busy
 // machine does not wait at many thread barriers.
 inline constexpr int kMaxBlocks = 4;
@@ -23,20 +22,19 @@ inline constexpr std::int64_t kBlockMinSamples = 1 << 23;
 // Whether `columns` columns of `samplesPerColumn` samples are worth several threads.
 inline bool runParallel(int columns, std::int64_t samplesPerColumn)
 {
-    return omp_get_max_threads() > 1 &&
-           static_cast<std::int64_t>(columns) * samplesPerColumn >= column_blocks_detail::kParallelMinSamples;
+    return worthThreads(static_cast<std::int64_t>(columns) * samplesPerColumn);
 }
 
-// How the columns of a block are shared among the threads: in equal runs, or handed out one at
-// a time, so that a thread slowed down by other work on the machine holds up no other (worth its
-// small cost where each column takes long).
-enum class ColumnSchedule { EqualRuns, OneAtATime };
+// How the columns of a block are handed to the threads: in runs of consecutive columns, several
+// per thread, or one column at a time (worth its small cost where each column takes long). Either
+// way a thread that other work on the machine slows down holds up the others by one run at most.
+enum class ColumnSchedule { Runs, OneAtATime };
 
 // Runs body(x) for x = 1..columns in blocks of whole columns and after(done) between blocks with
 // the number of columns finished. Within a block the columns run in parallel: a body must read
 // and write only what its own column owns, so the result does not depend on the number of threads
 // nor on the schedule.
-template <ColumnSchedule Schedule = ColumnSchedule::EqualRuns, class Body, class After>
+template <ColumnSchedule Schedule = ColumnSchedule::Runs, class Body, class After>
 void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, After&& after)
 {
     using namespace column_blocks_detail;
@@ -48,8 +46,9 @@ void forColumnBlocks(int columns, std::int64_t samplesPerColumn, Body&& body, Af
     for (int b = 0; b < blocks; ++b) {
         const int x0 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * b / blocks);
         const int x1 = 1 + static_cast<int>(static_cast<std::int64_t>(columns) * (b + 1) / blocks);
-        if constexpr (Schedule == ColumnSchedule::EqualRuns) {
-#pragma omp parallel for schedule(static) if (parallel)
+        if constexpr (Schedule == ColumnSchedule::Runs) {
+            const int run = parallelRun(x1 - x0);
+#pragma omp parallel for schedule(dynamic, run) if (parallel)
             for (int x = x0; x < x1; ++x) body(x);
         } else {
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)

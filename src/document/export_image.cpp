@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/parallel.h"
 #include "formats/decode_limits.h"
 
 namespace orv {
@@ -43,7 +44,7 @@ int columnBand(std::int32_t width)
     return std::max(kColumnBand, (share + kStrip - 1) / kStrip * kStrip);
 }
 
-bool worthThreads(std::int64_t width, std::int64_t height) { return width * height >= (std::int64_t(1) << 18); }
+bool worthThreads(std::int64_t width, std::int64_t height) { return orv::worthThreads(width * height); }
 
 // A strip's pixels, one column after the other.
 struct alignas(64) StripBuffer {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/parallel.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -68,7 +69,7 @@ std::uint8_t cone(std::int64_t R, std::int64_t d)
 std::int64_t roundedDistance(long double squared) { return roundHalfEven(std::sqrt(squared)); }
 
 // Threads pay off only for large areas; small shapes stay on the calling thread.
-bool worthThreads(std::int64_t columns, std::int64_t rows) { return columns > 1 && columns * rows >= 65536; }
+bool worthThreads(std::int64_t columns, std::int64_t rows) { return columns > 1 && orv::worthThreads(columns * rows); }
 
 } // namespace
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <omp.h>
 
+#include "core/parallel.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -115,6 +120,7 @@ class OverviewPainter {
 public:
     OverviewPainter(QImage& overview, const EditorDocument& doc, const DisplayTable& table);
     int columns() const { return static_cast<int>(xs_.size()); }
+    int rows() const { return static_cast<int>(ys_.size()); }
     // Starts fetching the samples that column c reads.
     void fetch(int c) const;
     // Paints overview column c.
@@ -195,80 +201,110 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     const int rows = rowEnd - rowFirst;
     std::uint32_t* firstRow = bits + rowFirst * stride;
 
-    // While a group of view columns is painted, the plane columns of the next group are
-    // fetched ahead: each column read is a short stream of its own, which the processor would
-    // only start fetching once the reads stall. One 64-byte line (32 samples) every `every`
-    // rows walks down the rows the group reads.
-    const std::int32_t yTop = rows > 0 ? ym[0] : 0;
-    const std::int32_t yBottom = rows > 0 ? ym[rows - 1] : 0;
-    const int every = std::max(1, rows / ((yTop - yBottom) / 32 + 1));
-    auto nextColumn = [&](int c0, int k) { return xmap[std::min(c0 + k, colEnd - 1)]; };
+    // Sample (x, y) of a plane lies at data() + x · rows() + y.
+    const std::uint16_t* redBase = doc.RedPlane.data();
+    const std::uint16_t* greenBase = doc.GreenPlane.data();
+    const std::uint16_t* blueBase = doc.BluePlane.data();
+    const std::uint16_t* layerBase = doc.LayerPlane.data();
+    const std::ptrdiff_t redRows = doc.RedPlane.rows(), greenRows = doc.GreenPlane.rows();
+    const std::ptrdiff_t blueRows = doc.BluePlane.rows(), layerRows = doc.LayerPlane.rows();
 
-    // Walks the image rows of view columns starting at c0: paintRow(first pixel of the row, image
-    // row y), fetching the next group's columns (`ahead`) as it goes.
-    auto walkRows = [&](int c0, const auto& ahead, auto&& paintRow) {
-        std::uint32_t* o = firstRow + c0;
-        std::int32_t py = yTop;
-        int due = 0;
-        for (int i = 0; i < rows; ++i, o += stride) {
-            if (i == due && py >= yBottom) {
-                for (const std::uint16_t* a : ahead) __builtin_prefetch(a + py);
-                py -= 32;
-                due += every;
-            }
-            paintRow(o, ym[i]);
+    // Paints view columns [first, last), at most one block of them, in two steps. First each
+    // column from the top row down into `scratch` (column k at scratch + k · rows): the samples a
+    // column reads lie together in each plane, so every plane is read as one stream, as a plain
+    // pass over memory reads it. Then the view rows from `scratch`, four columns of four rows at
+    // a time turned around in registers, so that each row's part of the block is written as one
+    // piece. Each pixel's value is the same as painting it on its own.
+    // A column's samples are few (one view height), too few for the processor to find the
+    // stream by itself in time, so while a column is painted the samples of the next view
+    // column are fetched ahead, a few rows at a time.
+    constexpr int fetchEvery = 8;
+    auto paintComposite = [&](int c, std::uint32_t* dst) {
+        const std::ptrdiff_t x = xmap[c];
+        const std::ptrdiff_t next = c + 1 < colEnd ? xmap[c + 1] : x;
+        const std::uint16_t* const rc = redBase + x * redRows;
+        const std::uint16_t* const gc = greenBase + x * greenRows;
+        const std::uint16_t* const bc = blueBase + x * blueRows;
+        const std::uint16_t* const rn = redBase + next * redRows;
+        const std::uint16_t* const gn = greenBase + next * greenRows;
+        const std::uint16_t* const bn = blueBase + next * blueRows;
+        const std::uint8_t* const tab = t;
+        const std::int32_t* const yOf = ym;
+        const int n = rows;
+        auto pixel = [&](int i) {
+            const std::ptrdiff_t y = yOf[i];
+            dst[i] = 0xFF000000u | (std::uint32_t(tab[rc[y]]) << 16) | (std::uint32_t(tab[gc[y]]) << 8) |
+                     tab[bc[y]];
+        };
+        int i = 0;
+        for (; i + fetchEvery <= n; i += fetchEvery) {
+            const std::ptrdiff_t y = yOf[i];
+            __builtin_prefetch(rn + y);
+            __builtin_prefetch(gn + y);
+            __builtin_prefetch(bn + y);
+            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
         }
+        for (; i < n; ++i) pixel(i);
     };
-
-    // Paints view columns [c0, c0 + K) over the image rows. K adjacent columns are painted
-    // together, row by row, so their reads run side by side and each row's pixels are written
-    // as one piece.
-    auto paintComposite = [&]<int K>(int c0, std::integral_constant<int, K>) {
-        const std::uint16_t* rp[K];
-        const std::uint16_t* gp[K];
-        const std::uint16_t* bp[K];
-        const std::uint16_t* ahead[3 * K];
-        for (int k = 0; k < K; ++k) {
-            const std::int32_t x = xmap[c0 + k];
-            rp[k] = doc.RedPlane[x];
-            gp[k] = doc.GreenPlane[x];
-            bp[k] = doc.BluePlane[x];
-            const std::int32_t xn = nextColumn(c0 + K, k);
-            ahead[3 * k] = doc.RedPlane[xn];
-            ahead[3 * k + 1] = doc.GreenPlane[xn];
-            ahead[3 * k + 2] = doc.BluePlane[xn];
+    // The palette's entry [parity][d] with parity = (x + y) mod 2 (Bicolor alternates with it).
+    auto paintLayer = [&](int c, std::uint32_t* dst) {
+        const std::ptrdiff_t x = xmap[c];
+        const std::ptrdiff_t next = c + 1 < colEnd ? xmap[c + 1] : x;
+        const std::uint16_t* const lc = layerBase + x * layerRows;
+        const std::uint16_t* const ln = layerBase + next * layerRows;
+        const auto columnParity = static_cast<std::uint32_t>(x & 1) << 8;
+        const std::uint8_t* const tab = t;
+        const std::uint32_t* const colours = pal.data();
+        const std::int32_t* const yOf = ym;
+        const int n = rows;
+        auto pixel = [&](int i) {
+            const std::ptrdiff_t y = yOf[i];
+            dst[i] = colours[(columnParity ^ (static_cast<std::uint32_t>(y & 1) << 8)) | tab[lc[y]]];
+        };
+        int i = 0;
+        for (; i + fetchEvery <= n; i += fetchEvery) {
+            __builtin_prefetch(ln + yOf[i]);
+            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
         }
-        walkRows(c0, ahead, [&](std::uint32_t* o, std::int32_t y) {
-            for (int k = 0; k < K; ++k)
-                o[k] = 0xFF000000u | (std::uint32_t(t[rp[k][y]]) << 16) | (std::uint32_t(t[gp[k][y]]) << 8) |
-                       t[bp[k][y]];
-        });
+        for (; i < n; ++i) pixel(i);
     };
-    auto paintLayer = [&]<int K>(int c0, std::integral_constant<int, K>) {
-        const std::uint16_t* lp[K];
-        const std::uint32_t* even[K];  // palette for an even row y (Bicolor alternates with x + y)
-        const std::uint32_t* odd[K];
-        const std::uint16_t* ahead[K];
-        for (int k = 0; k < K; ++k) {
-            const std::int32_t x = xmap[c0 + k];
-            lp[k] = doc.LayerPlane[x];
-            even[k] = pal.data() + ((x & 1) << 8);
-            odd[k] = pal.data() + ((~x & 1) << 8);
-            ahead[k] = doc.LayerPlane[nextColumn(c0 + K, k)];
-        }
-        walkRows(c0, ahead, [&](std::uint32_t* o, std::int32_t y) {
-            for (int k = 0; k < K; ++k) o[k] = ((y & 1) ? odd[k] : even[k])[t[lp[k][y]]];
-        });
-    };
-    auto paintColumns = [&](int first, int last) {
+    auto paintColumns = [&](int first, int last, std::uint32_t* scratch) {
         if (!paintsImage || rows == 0) return;
-        int c = first;
-        for (; c + 4 <= last; c += 4)
-            composite ? paintComposite(c, std::integral_constant<int, 4>{})
-                      : paintLayer(c, std::integral_constant<int, 4>{});
-        for (; c < last; ++c)
-            composite ? paintComposite(c, std::integral_constant<int, 1>{})
-                      : paintLayer(c, std::integral_constant<int, 1>{});
+        const int n = last - first;
+        for (int k = 0; k < n; ++k) {
+            if (composite)
+                paintComposite(first + k, scratch + std::ptrdiff_t(k) * rows);
+            else
+                paintLayer(first + k, scratch + std::ptrdiff_t(k) * rows);
+        }
+        std::uint32_t* const out = firstRow + first;
+        const std::ptrdiff_t step = stride;
+        const int n4 = n & ~3;
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= rows; i += 4) {
+            std::uint32_t* o = out + i * step;
+            for (int k = 0; k < n4; k += 4) {
+                const std::uint32_t* s = scratch + std::ptrdiff_t(k) * rows + i;
+                const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + rows));
+                const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * std::ptrdiff_t(rows)));
+                const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * std::ptrdiff_t(rows)));
+                const __m128i t0 = _mm_unpacklo_epi32(a0, a1);  // a0[0] a1[0] a0[1] a1[1]
+                const __m128i t1 = _mm_unpacklo_epi32(a2, a3);
+                const __m128i t2 = _mm_unpackhi_epi32(a0, a1);  // a0[2] a1[2] a0[3] a1[3]
+                const __m128i t3 = _mm_unpackhi_epi32(a2, a3);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_unpacklo_epi64(t0, t1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + step + k), _mm_unpackhi_epi64(t0, t1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * step + k), _mm_unpacklo_epi64(t2, t3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 3 * step + k), _mm_unpackhi_epi64(t2, t3));
+            }
+            for (int r = 0; r < 4; ++r)
+                for (int k = n4; k < n; ++k) o[r * step + k] = scratch[std::ptrdiff_t(k) * rows + i + r];
+        }
+#endif
+        for (; i < rows; ++i)
+            for (int k = 0; k < n; ++k) out[i * step + k] = scratch[std::ptrdiff_t(k) * rows + i];
     };
 
     // The selection's border: a selected pixel strictly inside the image with an unselected
@@ -288,22 +324,27 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
         }
     };
 
-    // Blocks of 128 columns; a group of blocks (one per thread) is painted in parallel and the
-    // progress is reported between groups. Every view pixel is written by exactly one block, so
-    // the picture is the same on any number of threads. Small views stay on one thread.
-    constexpr int block = 128;
+    // Blocks of 16 view columns (a 64-byte line of each row), handed out one at a time so that a
+    // thread slowed down by other work on the machine holds up no other; the progress is reported
+    // between groups of 128 columns per thread. Every view pixel is written by exactly one block,
+    // so the picture is the same on any number of threads. Small views stay on one thread.
+    constexpr int block = 16;
     const int blocks = (vw + block - 1) / block;
-    const bool parallel = static_cast<std::int64_t>(rows) * (colEnd - colFirst) >= (1 << 18);
-    const int group = parallel ? std::max(1, omp_get_max_threads()) : 1;
+    const int threads = threadsFor(static_cast<std::int64_t>(rows) * (colEnd - colFirst));
+    const int group = 8 * threads;
+    // Each thread's scratch for one block's columns (left uninitialised: every entry read is
+    // written first).
+    const std::ptrdiff_t scratchSize = std::ptrdiff_t(block) * rows;
+    const std::unique_ptr<std::uint32_t[]> scratch(new std::uint32_t[std::max<std::ptrdiff_t>(1, scratchSize * threads)]);
     for (int g0 = 0; g0 < blocks; g0 += group) {
         const int g1 = std::min(blocks, g0 + group);
-#pragma omp parallel for schedule(static) if (parallel && g1 - g0 > 1)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1 && g1 - g0 > 1)
         for (int k = g0; k < g1; ++k) {
             const int first = k * block;
             const int last = std::min(vw, first + block);
             const int a = std::max(first, colFirst), b = std::min(last, colEnd);
             if (a < b) {
-                paintColumns(a, b);
+                paintColumns(a, b, scratch.get() + scratchSize * omp_get_thread_num());
                 if (outline)
                     for (int c = a; c < b; ++c) outlineColumn(c);
             }
@@ -408,13 +449,23 @@ void OverviewPainter::paint(int c) const
 void renderOverview(QImage& overview, const EditorDocument& doc, const DisplayTable& table)
 {
     // Each pixel depends on its own position only, so painting column by column gives the same
-    // picture as row by row; the samples of a column lie far apart, so the next column's are
-    // fetched while this one is painted.
+    // picture as row by row, on any number of threads; the samples of a column lie far apart, so
+    // the next column of a run is fetched while one is painted. Each pixel waits for samples far
+    // from the last ones: it counts as much work as a run of samples read in a row.
+    constexpr std::int64_t kScatteredPixelWork = 64;
     const OverviewPainter painter(overview, doc, table);
-    painter.fetch(0);
-    for (int c = 0; c < painter.columns(); ++c) {
-        painter.fetch(c + 1);
-        painter.paint(c);
+    const int columns = painter.columns();
+    const int threads =
+        threadsFor(static_cast<std::int64_t>(columns) * painter.rows() * kScatteredPixelWork);
+    const int run = threads > 1 ? parallelRun(columns) : std::max(columns, 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int c0 = 0; c0 < columns; c0 += run) {
+        const int c1 = std::min(columns, c0 + run);
+        painter.fetch(c0);
+        for (int c = c0; c < c1; ++c) {
+            if (c + 1 < c1) painter.fetch(c + 1);
+            painter.paint(c);
+        }
     }
 }
 

@@ -580,7 +580,7 @@ bool powerSpectrumImage(const ImagePlane& plane, int width, int height, int n, d
     // Pixel column c shows P column u = (c − 1 + half) mod n; its rows 1..n − half show entries
     // half..n − 1 and the rows above them entries 0..half − 1. Each pixel column is written by one
     // iteration only.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 1)
     for (int t = 0; t < tiles; ++t) {
         const double* p = power[t];
         std::uint16_t* column[kWide];

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/parallel.h"
 #include "core/rounding.h"
 #include "filters/fft_lines.h"
 
@@ -298,7 +299,7 @@ bool inverseTransform(const SpectrumPlane& re, const SpectrumPlane& im, int widt
     WorkColumns a(n, n);
     WorkColumns b(n, n);
     ImagePlane out(width + 1, height + 1);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, parallelRun(n))
     for (int u = 0; u < n; ++u) {
         std::copy_n(re[u], n, a[u]);
         std::transform(im[u], im[u] + n, b[u], [](double v) { return -v; });

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/parallel.h"
+
 namespace orv {
 
 namespace {
-
-// Below this many samples one thread counts faster than a team starts.
-constexpr std::int64_t kParallelSamples = std::int64_t(1) << 18;
 
 // Interleaved tables, so that a run of equal bars does not wait on its own increments.
 constexpr int kLanes = 8;
@@ -47,7 +46,7 @@ HistogramCounts countHistogramBars(const ImagePlane& plane, int w, int h)
     const std::int64_t samples = std::int64_t(w) * h;
     // A 32-bit lane holds 2^32 − 1 counts: flush before a thread's columns could reach that.
     const int columnsPerFlush = std::max(1, static_cast<int>((std::int64_t(1) << 31) / h));
-    const int threads = samples >= kParallelSamples ? std::max(1, omp_get_max_threads()) : 1;
+    const int threads = threadsFor(samples);
     std::vector<PartialCounts> partial(static_cast<std::size_t>(threads));
     // Each thread counts whole columns into a table of its own; the tables are added afterwards,
     // and integer sums do not depend on their order.

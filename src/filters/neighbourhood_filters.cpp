@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/blend.h"
+#include "core/parallel.h"
 #include "core/rounding.h"
 #include "filters/convolution.h"
 #include "filters/glow.h"
@@ -86,7 +87,7 @@ bool bilateralSmoothTuned(std::span<ImagePlane* const> planes, const MaskPlane& 
 
     for (int iteration = 1; iteration <= iterations; ++iteration) {
         // The planes as this iteration finds them, with their border; every output reads these.
-#pragma omp parallel for schedule(static) if (threaded)
+#pragma omp parallel for schedule(dynamic, parallelRun(width + 2 * r)) if (threaded)
         for (int i = 1; i <= width + 2 * r; ++i) {
             const int sx = std::clamp(i - r, 1, width);
             for (int p = 0; p < count; ++p) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/parallel.h"
 #include "core/rounding.h"
 
 namespace orv {
@@ -33,8 +34,6 @@ constexpr int kRowShift = 9;
 constexpr std::size_t kLayerSize = std::size_t(kStride) << kRowShift;
 // The last picture row a line reaches (0 < j < 400).
 constexpr int kLastLineRow = kView3dSide - 1;
-// Below this many samples the drawing runs on one thread.
-constexpr std::int64_t kParallelSamples = std::int64_t(1) << 16;
 
 // A position rounded and clamped to 1..400. A value far outside is first brought to −1 or 402,
 // which changes no result and keeps the rounding in range (NaN gives 1).
@@ -320,7 +319,7 @@ void drawView3d(QImage& picture, const ImagePlane& plane, int w, int h, const Vi
         colours[i + 1] = 0xFF000000u | r << 16 | gr << 8 | b;
     }
     const bool drawable = w >= 1 && h >= 1 && plane.covers(w, h) && settings.zoom >= 1;
-    const bool parallel = drawable && std::int64_t(w) * h >= kParallelSamples;
+    const bool parallel = drawable && worthThreads(std::int64_t(w) * h);
 
     // Blocks of consecutive image rows, each drawn by one thread into a layer of its own; a later
     // block's pixels cover an earlier one's.

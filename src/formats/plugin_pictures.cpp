@@ -20,6 +20,7 @@
 
 #include "core/chunked_io.h"
 #include "core/file_io.h"
+#include "core/parallel.h"
 #include "core/rounding.h"
 #include "formats/decode_limits.h"
 #include "formats/encoded_file.h"
@@ -29,9 +30,6 @@ namespace orv {
 namespace {
 
 QString badData() { return QStringLiteral("Error in bitmap data"); }
-
-// Pictures from this size on are copied and converted on all threads; each row is written once.
-constexpr std::int64_t kParallelPixels = 1 << 16;
 
 PictureResult refusal(QString why)
 {
@@ -54,14 +52,15 @@ std::uint8_t sampleAt(const std::uint8_t* p, int k)
 }
 
 // Copies the rows of the container into `picture`: colour from the first three samples, grey
-// (through `grey`, 256 entries of red, green, blue) from the first.
+// (through `grey`, 256 entries of red, green, blue) from the first. Pictures worth several
+// threads are copied on all of them; each row is written once.
 template <bool Sixteen>
 void copyRows(const TImageContainer& image, int samples, const std::uint8_t* grey, QImage& picture)
 {
     const int w = image.width;
     const int bytesPerPixel = samples * (Sixteen ? 2 : 1);
     const auto* first = static_cast<const std::uint8_t*>(image.pixels);
-#pragma omp parallel for schedule(static) if (std::int64_t(w) * image.height >= kParallelPixels)
+#pragma omp parallel for schedule(static) if (worthThreads(std::int64_t(w) * image.height))
     for (int row = 0; row < image.height; ++row) {
         const std::uint8_t* p = first + std::ptrdiff_t(row) * image.bytesPerLine;
         std::uint8_t* o = picture.scanLine(row);
@@ -124,7 +123,7 @@ void convertColourSpace(QImage& picture, bool grey, Convert convert)
         }
         return;
     }
-#pragma omp parallel for schedule(static) if (std::int64_t(picture.width()) * picture.height() >= kParallelPixels)
+#pragma omp parallel for schedule(static) if (worthThreads(std::int64_t(picture.width()) * picture.height()))
     for (int row = 0; row < picture.height(); ++row) {
         std::uint8_t* o = picture.scanLine(row);
         for (int x = 0; x < picture.width(); ++x, o += 3) std::memcpy(o, convert(o[0], o[1], o[2]).data(), 3);

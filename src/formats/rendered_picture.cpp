@@ -6,6 +6,7 @@
 
 #include <omp.h>
 
+#include "core/parallel.h"
 #include "document/editor_document.h"
 
 namespace orv {
@@ -105,7 +106,7 @@ QImage renderPicture(const PictureSource& source, Progress& progress)
     // Bands of kTile rows, one group of bands (one per thread) at a time, the progress between
     // groups; every pixel belongs to one band.
     const int bands = (source.height + kTile - 1) / kTile;
-    const bool parallel = std::int64_t(source.width) * source.height >= (1 << 18);
+    const bool parallel = worthThreads(std::int64_t(source.width) * source.height);
     const int group = parallel ? std::max(1, omp_get_max_threads()) : 1;
     for (int g0 = 0; g0 < bands; g0 += group) {
         const int g1 = std::min(bands, g0 + group);

@@ -18,10 +18,11 @@ void make(T*& global)
 
 } // namespace
 
-void createWindowSet()
+void createWindowSet(const std::function<void()>& launcherMade)
 {
     if (!created.empty()) return;
     make(Form38);
+    if (launcherMade) launcherMade();
     make(Form23);
     make(Form100);
     make(Form101);

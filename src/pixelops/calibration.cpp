@@ -56,7 +56,7 @@ FrameResult applyFrame(ImagePlane& red, ImagePlane& green, ImagePlane& blue, int
     for (int y0 = 1; y0 <= h; y0 += kFrameRowBlock) {
         const int y1 = std::min(h, y0 + kFrameRowBlock - 1);
         // Each column of the block is read and written by one iteration only.
-#pragma omp parallel for schedule(static) if (parallel)
+#pragma omp parallel for schedule(dynamic, parallelRun(w)) if (parallel)
         for (int x = 1; x <= w; ++x) {
             const std::size_t offset = static_cast<std::size_t>(x - 1) * 3;
             for (int c = 0; c < 3; ++c) {
@@ -128,7 +128,7 @@ bool zeroAtOrBelow(ImagePlane& plane, const MaskPlane& mask, int w, int h, std::
 {
     if (!plane.covers(w, h) || !mask.covers(w, h)) return false;
     // Each column is read and written by one iteration only.
-#pragma omp parallel for schedule(static) if (runParallel(w, h))
+#pragma omp parallel for schedule(dynamic, parallelRun(w)) if (runParallel(w, h))
     for (int x = 1; x <= w; ++x) {
         std::uint16_t* col = plane[x];
         const std::uint8_t* m = mask[x];

@@ -238,7 +238,7 @@ void complement(ImagePlane& p1, ImagePlane& p2, ImagePlane& p3, int w, int h)
         for (int j = 0; j < i; ++j) seen = seen || p.sharesWith(*planes[j]);
         if (seen) continue;
         // Each column is written by one iteration only.
-#pragma omp parallel for schedule(static) if (runParallel(w, h))
+#pragma omp parallel for schedule(dynamic, parallelRun(w)) if (runParallel(w, h))
         for (int x = 1; x <= w; ++x) {
             std::uint16_t* col = p[x];
             for (int y = 1; y <= h; ++y) col[y] = static_cast<std::uint16_t>(65535 - col[y]);

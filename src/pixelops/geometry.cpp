@@ -91,7 +91,7 @@ ImagePlane parallelClone(const ImagePlane& plane)
     copy.allocateUninitialized(plane.columns(), plane.rows());
     preferLargePages(copy);
     const int rows = plane.rows();
-#pragma omp parallel for schedule(static) if (runParallel(plane.columns(), rows))
+#pragma omp parallel for schedule(dynamic, parallelRun(plane.columns())) if (runParallel(plane.columns(), rows))
     for (int x = 0; x < plane.columns(); ++x) std::copy_n(plane[x], rows, copy[x]);
     return copy;
 }
@@ -340,7 +340,7 @@ bool rotateFree(ImagePlane& red, ImagePlane& green, ImagePlane& blue, int w, int
     r.rowCd = toDouble(r.rowC);
     // Each band of destination columns is written by its own iteration, from the copies.
     const int bands = (w + kRotateColumns - 1) / kRotateColumns;
-#pragma omp parallel for schedule(static) if (runParallel(w, 3LL * h))
+#pragma omp parallel for schedule(dynamic, 1) if (runParallel(w, 3LL * h))
     for (int band = 0; band < bands; ++band) {
         const int i0 = band * kRotateColumns, i1 = std::min(i0 + kRotateColumns, w);
         for (int j0 = 0; j0 < h; j0 += kRotateRows) {

@@ -311,13 +311,13 @@ bool cropPlanes(PlaneList planes, int w, int h, CropBox box)
     // whose columns therefore may move in parallel, the blocks one after the other.
     const int block = box.x1 == 0 ? newW : box.x1;
     const std::int64_t blockSamples = static_cast<std::int64_t>(block) * newH * static_cast<std::int64_t>(list.size());
-    if (!runParallel(block, blockSamples / block) || blockSamples < column_blocks_detail::kParallelMinSamples) {
+    if (!runParallel(block, blockSamples / block) || blockSamples < kParallelMinSamples) {
         for (int j = 1; j <= newW; ++j) move(j);
         return true;
     }
     for (int first = 1; first <= newW; first += block) {
         const int end = std::min(newW + 1, first + block);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, parallelRun(end - first))
         for (int j = first; j < end; ++j) move(j);
     }
     return true;

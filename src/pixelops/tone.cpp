@@ -90,7 +90,10 @@ ColumnKind classifyColumn(const std::uint8_t* m, int h)
     return all == 255 ? ColumnKind::Selected : (any == 0 ? ColumnKind::Unselected : ColumnKind::Mixed);
 }
 
-int chunkCount(int w) { return std::max(1, std::min(w, omp_get_max_threads())); }
+// Chunks of columns for work that keeps partial results per chunk: `perThread` chunks per thread,
+// handed out one at a time, so that a thread slowed down by other work on the machine holds up
+// the others by one chunk at most.
+int chunkCount(int w, int perThread = 4) { return std::max(1, std::min(w, perThread * omp_get_max_threads())); }
 int chunkStart(int w, int chunks, int c) { return 1 + static_cast<int>(static_cast<std::int64_t>(w) * c / chunks); }
 
 MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
@@ -101,7 +104,7 @@ MaskLayout analyseMask(const MaskPlane& mask, int w, int h)
     std::vector<std::array<std::uint64_t, 256>> counts(static_cast<std::size_t>(chunks));
     const bool parallel = runParallel(w, h);
     // Each chunk of columns writes its own kinds and its own counts; the counts are merged below.
-#pragma omp parallel for schedule(static) if (parallel)
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
     for (int c = 0; c < chunks; ++c) {
         std::array<std::uint64_t, 256>& n = counts[static_cast<std::size_t>(c)];
         n.fill(0);
@@ -140,7 +143,7 @@ struct SampleMap {
         SampleMap map;
         // Every entry is computed on its own from v alone, so the table is the same on any
         // number of threads; the gamma power makes a serial build cost as much as the pass.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, parallelRun(kValues))
         for (int v = 0; v < kValues; ++v) map.f[static_cast<std::size_t>(v)] = fn(v);
         map.finish();
         return map;
@@ -212,7 +215,7 @@ WeightTables buildWeightTables(const SampleMap& map, const MaskLayout& layout, i
     t.storage.resize(weights.size() * kValues);
     const auto& k = blend_detail::kWeights();
     const std::int64_t n = static_cast<std::int64_t>(weights.size()) * kValues;
-#pragma omp parallel for schedule(static) if (weights.size() > 1)
+#pragma omp parallel for schedule(dynamic, parallelRun(n)) if (weights.size() > 1)
     for (std::int64_t i = 0; i < n; ++i) {
         const auto m = static_cast<std::uint8_t>(weights[static_cast<std::size_t>(i / kValues)]);
         const auto v = static_cast<std::uint16_t>(i % kValues);
@@ -351,9 +354,9 @@ HistogramTables histogramTablesFor(const ImagePlane& plane, const MaskPlane& mas
     if (!layout.anyPartial) {
         // Every weight is 0 or 255, so m·k adds exactly 0 or 1 and the bins are exact counts,
         // which may be summed per chunk of columns in any order.
-        const int chunks = chunkCount(w);
+        const int chunks = chunkCount(w, 1);  // a table of every sample value per chunk
         std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (runParallel(w, h))
+#pragma omp parallel for schedule(dynamic, 1) if (runParallel(w, h))
         for (int c = 0; c < chunks; ++c) {
             std::vector<std::uint64_t>& n = counts[static_cast<std::size_t>(c)];
             n.assign(kValues, 0);
@@ -466,7 +469,7 @@ std::vector<std::uint16_t> gammaTable(long double g)
 {
     std::vector<std::uint16_t> table(kValues);
     // Every entry is computed on its own from v alone.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, parallelRun(kValues))
     for (int v = 0; v < kValues; ++v) table[static_cast<std::size_t>(v)] = roundToSample(gammaValue(v, g));
     return table;
 }
@@ -544,7 +547,7 @@ StretchRange measureStretchRange(TonePlanes planes, const MaskPlane& mask, int w
     };
     const int chunks = chunkCount(w);
     std::vector<Extremes> part(static_cast<std::size_t>(chunks));
-#pragma omp parallel for schedule(static) if (runParallel(w, static_cast<std::int64_t>(h) * planes.count))
+#pragma omp parallel for schedule(dynamic, 1) if (runParallel(w, static_cast<std::int64_t>(h) * planes.count))
     for (int c = 0; c < chunks; ++c) {
         Extremes& e = part[static_cast<std::size_t>(c)];
         e.lo.fill(kValues);

@@ -228,7 +228,7 @@ void makePlanes(CombineMethod method, const T* sums, int w, int h, std::int64_t 
         // Every sum lies in 0..M: one table entry per value.
         std::vector<std::uint16_t> table(m + 1);
         const auto entries = static_cast<std::int64_t>(table.size());
-#pragma omp parallel for schedule(static) if (entries >= (1 << 16))
+#pragma omp parallel for schedule(dynamic, parallelRun(entries)) if (worthThreads(entries))
         for (std::int64_t a = 0; a < entries; ++a) table[a] = sampleOf(method, std::uint64_t(a), n, m);
         const std::uint16_t* t = table.data();
         writePlanes(sums, w, h, out, [t](T a) { return t[a]; });

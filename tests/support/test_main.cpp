@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/file_io.h"
+#include "core/parallel.h"
 #include "frame/window_set.h"
 #include "platform/application.h"
 #include "platform/shutter_lines_fake.h"
@@ -64,6 +65,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    orv::setUpParallelWork();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new orv::test::ProgramEnvironment(argc, argv));

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 
+#include "core/parallel.h"
 #include "core/rounding.h"
 #include "document/editor_module.h"
 #include "document/layer_rows.h"
@@ -353,10 +354,13 @@ void TForm11::drawimage()
         const std::int64_t h = std::min<std::int64_t>(colourMode ? ChannelSize[1].height : ImageHeight,
                                                        SelectionMask.rows() - 1);
         // Reading a column is cheaper than writing it: only columns not yet full are filled,
-        // so the usual case (a mask already full) costs a read.
+        // so the usual case (a mask already full) costs a read. Each column is read and written
+        // by one iteration only.
         const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(0, h));
-        for (std::int64_t x = 1; x <= w; ++x) {
-            std::uint8_t* column = SelectionMask[static_cast<int>(x)] + 1;
+        const int columns = static_cast<int>(std::max<std::int64_t>(0, w));
+#pragma omp parallel for schedule(dynamic, orv::parallelRun(columns)) if (orv::worthThreads(columns * std::int64_t(n)))
+        for (int x = 1; x <= columns; ++x) {
+            std::uint8_t* column = SelectionMask[x] + 1;
             std::uint8_t all = 0xFF;
             for (std::size_t i = 0; i < n; ++i) all &= column[i];
             if (all != 0xFF) std::memset(column, 255, n);

@@ -100,12 +100,14 @@ struct DabCase {
 std::vector<DabCase> dabCases()
 {
     std::vector<DabCase> cases;
-    for (const auto& [r, g, b] : {std::array<int, 3>{0, 0, 0}, {255, 128, 7}})
+    for (const std::array<int, 3>& colour : {std::array<int, 3>{0, 0, 0}, {255, 128, 7}}) {
+        const int r = colour[0], g = colour[1], b = colour[2];
         cases.push_back({QStringLiteral("paint_%1_%2_%3 paint %1 %2 %3").arg(r).arg(g).arg(b),
                          [r, g, b](const RetouchTarget& t, int x, int y) {
                              return PaintBrushDab(t, x, y, std::uint8_t(r), std::uint8_t(g), std::uint8_t(b));
                          },
                          0});
+    }
     for (int method = 0; method < kRetouchMethodCount; ++method)
         for (int p : {1, 4, 20})
             cases.push_back({QStringLiteral("retouch_%1_%2 retouch %1 %2").arg(method).arg(p),

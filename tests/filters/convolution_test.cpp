@@ -181,7 +181,8 @@ TEST(Convolution, SumsReachTheCallerAsTheSerialLoopSumsThem)
     const std::pair<int, int> sizes[] = {{1, 1}, {9, 1}, {71, 45}, {8, 70}, {3, 1100}};
     for (const auto& mask : masks)
         for (ConvolutionBorder border : {ConvolutionBorder::Replicate, ConvolutionBorder::Translate})
-            for (const auto& [w, h] : sizes) {
+            for (const auto& size : sizes) {
+                const int w = size.first, h = size.second;
                 // Sums and rows as the serial loop hands them over; each writer stores the sum's
                 // rounding in place.
                 auto run = [&](auto&& entry) {

@@ -243,10 +243,21 @@ class Desktop:
     def __enter__(self):
         # The window manager, which places, activates and closes windows as on a person's desktop.
         manager_log = open(os.path.join(self.folder, "openbox.log"), "w")
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=manager_log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
-        wait_for("the window manager", lambda: subprocess.run(
-            ["xdotool", "get_num_desktops"], capture_output=True).returncode == 0, 10)
+
+        def start_manager():
+            self.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=manager_log,
+                                            stderr=subprocess.STDOUT, start_new_session=True)
+
+        def manager_runs():
+            # A window manager that found no display while the server was still settling (seen
+            # with several servers starting at once on a loaded machine) is started again.
+            if self.manager.poll() is not None:
+                start_manager()
+                return False
+            return subprocess.run(["xdotool", "get_num_desktops"], capture_output=True).returncode == 0
+
+        start_manager()
+        wait_for("the window manager", manager_runs, 20)
         # The accessibility bus, switched on as a screen reader switches it on: programs that
         # start from now on expose their windows.
         run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",

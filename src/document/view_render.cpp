@@ -218,7 +218,18 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
     // A column's samples are few (one view height), too few for the processor to find the
     // stream by itself in time, so while a column is painted the samples of the next view
     // column are fetched ahead, a few rows at a time.
-    constexpr int fetchEvery = 8;
+    // Calls pixel(i) for the rows 0..rows − 1 and fetch(y) with the image row of every eighth.
+    auto walkRows = [&](auto&& pixel, auto&& fetch) {
+        constexpr int fetchEvery = 8;
+        const std::int32_t* const yOf = ym;
+        const int n = rows;
+        int i = 0;
+        for (; i + fetchEvery <= n; i += fetchEvery) {
+            fetch(static_cast<std::ptrdiff_t>(yOf[i]));
+            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
+        }
+        for (; i < n; ++i) pixel(i);
+    };
     auto paintComposite = [&](int c, std::uint32_t* dst) {
         const std::ptrdiff_t x = xmap[c];
         const std::ptrdiff_t next = c + 1 < colEnd ? xmap[c + 1] : x;
@@ -230,21 +241,17 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
         const std::uint16_t* const bn = blueBase + next * blueRows;
         const std::uint8_t* const tab = t;
         const std::int32_t* const yOf = ym;
-        const int n = rows;
-        auto pixel = [&](int i) {
-            const std::ptrdiff_t y = yOf[i];
-            dst[i] = 0xFF000000u | (std::uint32_t(tab[rc[y]]) << 16) | (std::uint32_t(tab[gc[y]]) << 8) |
-                     tab[bc[y]];
-        };
-        int i = 0;
-        for (; i + fetchEvery <= n; i += fetchEvery) {
-            const std::ptrdiff_t y = yOf[i];
-            __builtin_prefetch(rn + y);
-            __builtin_prefetch(gn + y);
-            __builtin_prefetch(bn + y);
-            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
-        }
-        for (; i < n; ++i) pixel(i);
+        walkRows(
+            [&](int i) {
+                const std::ptrdiff_t y = yOf[i];
+                dst[i] = 0xFF000000u | (std::uint32_t(tab[rc[y]]) << 16) | (std::uint32_t(tab[gc[y]]) << 8) |
+                         tab[bc[y]];
+            },
+            [&](std::ptrdiff_t y) {
+                __builtin_prefetch(rn + y);
+                __builtin_prefetch(gn + y);
+                __builtin_prefetch(bn + y);
+            });
     };
     // The palette's entry [parity][d] with parity = (x + y) mod 2 (Bicolor alternates with it).
     auto paintLayer = [&](int c, std::uint32_t* dst) {
@@ -256,17 +263,12 @@ void renderView(QImage& view, const EditorDocument& doc, const DisplayTable& tab
         const std::uint8_t* const tab = t;
         const std::uint32_t* const colours = pal.data();
         const std::int32_t* const yOf = ym;
-        const int n = rows;
-        auto pixel = [&](int i) {
-            const std::ptrdiff_t y = yOf[i];
-            dst[i] = colours[(columnParity ^ (static_cast<std::uint32_t>(y & 1) << 8)) | tab[lc[y]]];
-        };
-        int i = 0;
-        for (; i + fetchEvery <= n; i += fetchEvery) {
-            __builtin_prefetch(ln + yOf[i]);
-            for (int j = i; j < i + fetchEvery; ++j) pixel(j);
-        }
-        for (; i < n; ++i) pixel(i);
+        walkRows(
+            [&](int i) {
+                const std::ptrdiff_t y = yOf[i];
+                dst[i] = colours[(columnParity ^ (static_cast<std::uint32_t>(y & 1) << 8)) | tab[lc[y]]];
+            },
+            [&](std::ptrdiff_t y) { __builtin_prefetch(ln + y); });
     };
     auto paintColumns = [&](int first, int last, std::uint32_t* scratch) {
         if (!paintsImage || rows == 0) return;
